@@ -152,7 +152,8 @@ public:
     // Low-level access for the dataset.
     const XSQLDA* outputArea() const noexcept { return out_.get(); }
     std::string readBlob(const ISC_QUAD& id, bool text);
-    void forget() noexcept;  // the database went away
+    void forget() noexcept;  // the attachment went away
+    void orphan() noexcept;  // the database object went away
 
 private:
     friend class Field;
@@ -187,6 +188,7 @@ private:
     std::vector<std::vector<char>> inBufs_;
     std::vector<short> inInd_;
     std::vector<FieldInfo> fields_;
+    std::vector<FieldInfo> paramInfos_;          // as the server described them
     std::vector<std::string> paramNames_;        // in order of first appearance
     std::map<std::string, std::vector<int>> paramPositions_;
 };

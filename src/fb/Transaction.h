@@ -42,6 +42,8 @@ public:
     isc_tr_handle* handle() noexcept { return &handle_; }
     // Called by the database when it goes away.
     void forget() noexcept;
+    // Called by the database when it is destroyed.
+    void orphan() noexcept { handle_ = 0; db_ = nullptr; }
 
 private:
     std::string buildTpb() const;

@@ -49,6 +49,7 @@ public:
 
     const std::string* textIf() const { return std::get_if<std::string>(&v_); }
     const fb::Blob* blobIf() const { return std::get_if<fb::Blob>(&v_); }
+    const fb::Decimal* decimalIf() const { return std::get_if<fb::Decimal>(&v_); }
 
     bool operator==(const Value&) const = default;
 

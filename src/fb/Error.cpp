@@ -1,0 +1,79 @@
+#include "fb/Error.h"
+
+#include <ibase.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace fb {
+
+Error::Error(const std::string& text, int sqlcode, std::string sqlstate,
+             std::vector<intptr_t> gdsCodes, int osError)
+    : std::runtime_error(text),
+      text_(text),
+      sqlcode_(sqlcode),
+      sqlstate_(std::move(sqlstate)),
+      gdsCodes_(std::move(gdsCodes)),
+      osError_(osError) {}
+
+Error Error::fromStatus(const intptr_t* status, const std::string& context) {
+    std::string text;
+    char buf[1024];
+    const ISC_STATUS* p = status;
+    while (fb_interpret(buf, sizeof buf, &p) > 0) {
+        if (!text.empty()) text += '\n';
+        text += buf;
+    }
+    if (text.empty() && !context.empty()) text = context;
+
+    int sqlcode = int(isc_sqlcode(status));
+    char state[6] = {0};
+    fb_sqlstate(state, status);
+
+    std::vector<intptr_t> codes;
+    int osError = 0;
+    // Walk the vector: isc_arg_gds codes, and the operating system error that
+    // the engine attaches to I/O failures.
+    for (const ISC_STATUS* s = status; *s != isc_arg_end;) {
+        ISC_STATUS arg = *s++;
+        ISC_STATUS val = *s++;
+        switch (arg) {
+            case isc_arg_gds:
+                codes.push_back(val);
+                break;
+            case isc_arg_unix:
+            case isc_arg_win32:
+            case isc_arg_dos:
+                if (!osError) osError = int(val);
+                break;
+            case isc_arg_cstring:
+                ++s;  // length, pointer
+                break;
+            default:
+                break;
+        }
+    }
+    return Error(text, sqlcode, std::string(state, strnlen(state, 5)), std::move(codes), osError);
+}
+
+bool Error::hasGds(intptr_t code) const noexcept {
+    for (auto c : gdsCodes_)
+        if (c == code) return true;
+    return false;
+}
+
+bool Error::isMissingDatabaseFile() const noexcept {
+    // The engine reports "I/O error during open" with the system's "file not
+    // found" (ENOENT on Unix, ERROR_FILE_NOT_FOUND / ERROR_PATH_NOT_FOUND on
+    // Windows). A wrong password, a refused connection or a damaged file carry
+    // other codes.
+    if (!hasGds(isc_io_error)) return false;
+    if (hasGds(isc_login) || hasGds(isc_network_error) || hasGds(isc_bad_db_format)) return false;
+    return osError_ == ENOENT || osError_ == 2 || osError_ == 3;
+}
+
+bool Error::isLockConflict() const noexcept {
+    return hasGds(isc_lock_conflict) || hasGds(isc_update_conflict) || hasGds(isc_deadlock);
+}
+
+}  // namespace fb

@@ -1,0 +1,743 @@
+#include "fb/Statement.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "fb/Database.h"
+#include "fb/Error.h"
+#include "fb/Transaction.h"
+
+namespace fb {
+
+namespace {
+
+constexpr short kTypeMask = ~short(1);
+
+size_t alignUp(size_t n, size_t a) { return (n + a - 1) / a * a; }
+
+XSQLDA* allocXsqlda(int n) {
+    if (n < 1) n = 1;
+    auto* p = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n)));
+    if (!p) throw std::bad_alloc();
+    p->version = SQLDA_VERSION1;
+    p->sqln = short(n);
+    return p;
+}
+
+std::string upper(std::string s) {
+    for (auto& c : s) c = char(std::toupper((unsigned char)c));
+    return s;
+}
+
+bool isIdentChar(char c) {
+    return std::isalnum((unsigned char)c) || c == '_' || c == '$';
+}
+
+const int64_t kPow10[19] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000LL, 10000000LL,
+                            100000000LL, 1000000000LL, 10000000000LL, 100000000000LL,
+                            1000000000000LL, 10000000000000LL, 100000000000000LL,
+                            1000000000000000LL, 10000000000000000LL, 100000000000000000LL,
+                            1000000000000000000LL};
+
+}  // namespace
+
+// ---------------------------------------------------------------- FieldInfo
+
+bool FieldInfo::isDecimal() const {
+    return (sqltype == SQL_SHORT || sqltype == SQL_LONG || sqltype == SQL_INT64) && scale < 0;
+}
+
+bool FieldInfo::isText() const { return sqltype == SQL_TEXT || sqltype == SQL_VARYING; }
+
+int FieldInfo::charLength() const {
+    switch (sqltype) {
+        case SQL_TEXT:
+        case SQL_VARYING: {
+            int cs = subtype & 0xFF;
+            int bpc = (cs == 4) ? 4 : (cs == 3) ? 3 : 1;
+            return length / bpc;
+        }
+        case SQL_SHORT: return 5;
+        case SQL_LONG: return 10;
+        case SQL_INT64: return 18;
+        case SQL_FLOAT: return 7;
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: return 15;
+        case SQL_TYPE_DATE: return 10;
+        case SQL_TYPE_TIME: return 8;
+        case SQL_TIMESTAMP: return 19;
+        case SQL_BOOLEAN: return 5;
+        default: return 0;
+    }
+}
+
+// ---------------------------------------------------------------- Statement
+
+void Statement::XsqldaDeleter::operator()(XSQLDA* p) const noexcept { std::free(p); }
+
+Statement::Statement(Database& db, Transaction& tr) : db_(&db), tr_(&tr) { db_->registerStatement(this); }
+
+Statement::Statement(Database& db) : Statement(db, db.defaultTransaction()) {}
+
+Statement::~Statement() {
+    unprepare();
+    if (db_) db_->unregisterStatement(this);
+}
+
+void Statement::forget() noexcept {
+    // The attachment is closing: its statement handles die with it.
+    handle_ = 0;
+    prepared_ = false;
+    open_ = false;
+    eof_ = true;
+}
+
+void Statement::orphan() noexcept {
+    forget();
+    db_ = nullptr;
+}
+
+void Statement::setTransaction(Transaction& tr) {
+    if (&tr == tr_) return;
+    close();
+    tr_ = &tr;
+}
+
+std::vector<std::string>& Statement::sql() {
+    unprepare();
+    return lines_;
+}
+
+void Statement::setSql(const std::string& text) {
+    unprepare();
+    lines_.clear();
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t nl = text.find('\n', start);
+        if (nl == std::string::npos) {
+            lines_.push_back(text.substr(start));
+            break;
+        }
+        std::string line = text.substr(start, nl - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines_.push_back(line);
+        start = nl + 1;
+    }
+}
+
+void Statement::addLine(const std::string& line) {
+    unprepare();
+    lines_.push_back(line);
+}
+
+void Statement::clearSql() {
+    unprepare();
+    lines_.clear();
+}
+
+std::string Statement::sqlText() const {
+    std::string s;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (i) s += '\n';
+        s += lines_[i];
+    }
+    return s;
+}
+
+void Statement::setParamCheck(bool on) {
+    if (on == paramCheck_) return;
+    unprepare();
+    paramCheck_ = on;
+}
+
+void Statement::unprepare() noexcept {
+    if (handle_ && db_ && db_->connected()) {
+        ISC_STATUS_ARRAY status;
+        isc_dsql_free_statement(status, &handle_, DSQL_drop);
+    }
+    handle_ = 0;
+    prepared_ = false;
+    open_ = false;
+    eof_ = true;
+    type_ = StatementType::Unknown;
+    out_.reset();
+    in_.reset();
+    fields_.clear();
+    paramInfos_.clear();
+    paramNames_.clear();
+    paramPositions_.clear();
+    inBufs_.clear();
+}
+
+// Replaces :NAME outside strings, quoted names and comments with '?' and
+// records where each name stands.
+std::string Statement::parsedSql() const {
+    std::string text = sqlText();
+    if (!paramCheck_) return text;
+    auto& names = const_cast<std::vector<std::string>&>(paramNames_);
+    auto& positions = const_cast<std::map<std::string, std::vector<int>>&>(paramPositions_);
+    std::string out;
+    out.reserve(text.size());
+    int pos = 0;
+    size_t i = 0, n = text.size();
+    while (i < n) {
+        char c = text[i];
+        if (c == '\'' || c == '"') {
+            size_t j = i + 1;
+            while (j < n) {
+                if (text[j] == c) {
+                    if (j + 1 < n && text[j + 1] == c) {
+                        j += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++j;
+            }
+            out.append(text, i, std::min(j + 1, n) - i);
+            i = j + 1;
+        } else if (c == '-' && i + 1 < n && text[i + 1] == '-') {
+            size_t j = text.find('\n', i);
+            if (j == std::string::npos) j = n;
+            out.append(text, i, j - i);
+            i = j;
+        } else if (c == '/' && i + 1 < n && text[i + 1] == '*') {
+            size_t j = text.find("*/", i + 2);
+            j = (j == std::string::npos) ? n : j + 2;
+            out.append(text, i, j - i);
+            i = j;
+        } else if (c == '?') {
+            names.push_back("");
+            positions[""].push_back(pos++);
+            out += c;
+            ++i;
+        } else if (c == ':' && i + 1 < n && isIdentChar(text[i + 1])) {
+            size_t j = i + 1;
+            while (j < n && isIdentChar(text[j])) ++j;
+            std::string name = upper(text.substr(i + 1, j - i - 1));
+            if (!positions.count(name)) names.push_back(name);
+            positions[name].push_back(pos++);
+            out += '?';
+            i = j;
+        } else {
+            out += c;
+            ++i;
+        }
+    }
+    return out;
+}
+
+void Statement::prepare() {
+    if (prepared()) return;
+    if (!db_ || !db_->connected()) throw Error("Database non connesso");
+    unprepare();
+    std::string text = parsedSql();
+    tr_->ensureStarted();
+
+    ISC_STATUS_ARRAY status;
+    if (isc_dsql_allocate_statement(status, db_->handle(), &handle_)) throw Error::fromStatus(status);
+
+    out_.reset(allocXsqlda(16));
+    std::string wire = db_->codec().fromUtf8(text);
+    if (isc_dsql_prepare(status, tr_->handle(), &handle_, 0, wire.c_str(), 3, out_.get())) {
+        Error e = Error::fromStatus(status);
+        unprepare();
+        throw e;
+    }
+
+    char item = isc_info_sql_stmt_type;
+    char info[16];
+    if (isc_dsql_sql_info(status, &handle_, 1, &item, sizeof info, info) == 0 &&
+        info[0] == isc_info_sql_stmt_type) {
+        short len = short(isc_vax_integer(info + 1, 2));
+        type_ = StatementType(isc_vax_integer(info + 3, len));
+    }
+
+    describeOutput();
+    describeInput();
+    prepared_ = true;
+}
+
+void Statement::describeOutput() {
+    ISC_STATUS_ARRAY status;
+    if (out_->sqld > out_->sqln) {
+        out_.reset(allocXsqlda(out_->sqld));
+        if (isc_dsql_describe(status, &handle_, 1, out_.get())) throw Error::fromStatus(status);
+    }
+    const int n = out_->sqld;
+    size_t size = 0;
+    for (int i = 0; i < n; ++i) {
+        XSQLVAR& v = out_->sqlvar[i];
+        size_t len = size_t(v.sqllen) + ((v.sqltype & kTypeMask) == SQL_VARYING ? 2 : 0);
+        size = alignUp(size, 8) + len;
+    }
+    outBuf_.assign(size + 8, 0);
+    outInd_.assign(size_t(std::max(n, 1)), 0);
+    size = 0;
+    fields_.clear();
+    fields_.reserve(size_t(n));
+    for (int i = 0; i < n; ++i) {
+        XSQLVAR& v = out_->sqlvar[i];
+        size_t len = size_t(v.sqllen) + ((v.sqltype & kTypeMask) == SQL_VARYING ? 2 : 0);
+        size = alignUp(size, 8);
+        v.sqldata = outBuf_.data() + size;
+        v.sqlind = &outInd_[size_t(i)];
+        v.sqltype |= 1;  // always receive the null indicator
+        size += len;
+
+        FieldInfo f;
+        f.alias = db_->codec().toUtf8(std::string_view(v.aliasname, size_t(v.aliasname_length)));
+        f.field = db_->codec().toUtf8(std::string_view(v.sqlname, size_t(v.sqlname_length)));
+        f.relation = db_->codec().toUtf8(std::string_view(v.relname, size_t(v.relname_length)));
+        f.owner = std::string(v.ownname, size_t(v.ownname_length));
+        f.sqltype = short(v.sqltype & kTypeMask);
+        f.subtype = v.sqlsubtype;
+        f.scale = v.sqlscale;
+        f.length = v.sqllen;
+        f.nullable = true;
+        // Two columns with the same name: the second is NAME_1, the third NAME_2.
+        std::string base = f.alias.empty() ? f.field : f.alias;
+        std::string name = base;
+        for (int k = 1;; ++k) {
+            bool clash = false;
+            for (const auto& g : fields_)
+                if (upper(g.name) == upper(name)) clash = true;
+            if (!clash) break;
+            name = base + "_" + std::to_string(k);
+        }
+        f.name = name;
+        fields_.push_back(std::move(f));
+    }
+}
+
+void Statement::describeInput() {
+    ISC_STATUS_ARRAY status;
+    in_.reset(allocXsqlda(8));
+    if (isc_dsql_describe_bind(status, &handle_, 1, in_.get())) throw Error::fromStatus(status);
+    if (in_->sqld > in_->sqln) {
+        in_.reset(allocXsqlda(in_->sqld));
+        if (isc_dsql_describe_bind(status, &handle_, 1, in_.get())) throw Error::fromStatus(status);
+    }
+    const int n = in_->sqld;
+    inBufs_.assign(size_t(n), {});
+    inInd_.assign(size_t(std::max(n, 1)), -1);
+    paramInfos_.clear();
+    for (int i = 0; i < n; ++i) {
+        XSQLVAR& v = in_->sqlvar[i];
+        FieldInfo f;
+        f.sqltype = short(v.sqltype & kTypeMask);
+        f.subtype = v.sqlsubtype;
+        f.scale = v.sqlscale;
+        f.length = v.sqllen;
+        paramInfos_.push_back(f);
+        // Every parameter starts as NULL.
+        v.sqltype |= 1;
+        v.sqlind = &inInd_[size_t(i)];
+        inBufs_[size_t(i)].assign(size_t(v.sqllen) + 2 + 8, 0);
+        v.sqldata = inBufs_[size_t(i)].data();
+    }
+    if (!paramCheck_) {
+        // Without scanning, parameters (if any) are reachable by position only.
+        paramNames_.clear();
+        paramPositions_.clear();
+    }
+}
+
+void Statement::execute() {
+    if (!prepared()) prepare();
+    tr_->ensureStarted();
+    close();
+    ISC_STATUS_ARRAY status;
+    XSQLDA* in = in_ && in_->sqld ? in_.get() : nullptr;
+    if (type_ == StatementType::Select || type_ == StatementType::SelectForUpdate) {
+        if (isc_dsql_execute(status, tr_->handle(), &handle_, 3, in)) throw Error::fromStatus(status);
+        open_ = true;
+        eof_ = false;
+        next();
+    } else if (out_ && out_->sqld > 0) {
+        // EXECUTE PROCEDURE and statements with RETURNING: one row of output.
+        if (isc_dsql_execute2(status, tr_->handle(), &handle_, 3, in, out_.get()))
+            throw Error::fromStatus(status);
+        eof_ = false;
+    } else {
+        if (isc_dsql_execute(status, tr_->handle(), &handle_, 3, in)) throw Error::fromStatus(status);
+        eof_ = true;
+    }
+}
+
+bool Statement::next() {
+    if (!open_) {
+        eof_ = true;
+        return false;
+    }
+    ISC_STATUS_ARRAY status;
+    ISC_STATUS rc = isc_dsql_fetch(status, &handle_, 3, out_.get());
+    if (rc == 100) {
+        eof_ = true;
+        close();
+        return false;
+    }
+    if (rc) {
+        Error e = Error::fromStatus(status);
+        eof_ = true;
+        close();
+        throw e;
+    }
+    eof_ = false;
+    return true;
+}
+
+void Statement::close() {
+    if (open_ && handle_ && db_ && db_->connected()) {
+        ISC_STATUS_ARRAY status;
+        isc_dsql_free_statement(status, &handle_, DSQL_close);
+    }
+    open_ = false;
+}
+
+int64_t Statement::rowsAffected() {
+    if (!handle_) return 0;
+    ISC_STATUS_ARRAY status;
+    char item = isc_info_sql_records;
+    char buf[128];
+    if (isc_dsql_sql_info(status, &handle_, 1, &item, sizeof buf, buf)) throw Error::fromStatus(status);
+    if (buf[0] != isc_info_sql_records) return 0;
+    int64_t ins = 0, upd = 0, del = 0, sel = 0;
+    const char* p = buf + 3;
+    while (*p != isc_info_end) {
+        char code = *p++;
+        short len = short(isc_vax_integer(p, 2));
+        p += 2;
+        int64_t v = isc_vax_integer(p, len);
+        p += len;
+        switch (code) {
+            case isc_info_req_insert_count: ins = v; break;
+            case isc_info_req_update_count: upd = v; break;
+            case isc_info_req_delete_count: del = v; break;
+            case isc_info_req_select_count: sel = v; break;
+            default: break;
+        }
+    }
+    switch (type_) {
+        case StatementType::Insert: return ins;
+        case StatementType::Update: return upd;
+        case StatementType::Delete: return del;
+        case StatementType::Select: return sel;
+        default: return ins + upd + del;
+    }
+}
+
+int Statement::fieldIndex(const std::string& name) const {
+    std::string u = upper(name);
+    for (size_t i = 0; i < fields_.size(); ++i)
+        if (upper(fields_[i].name) == u) return int(i);
+    return -1;
+}
+
+Field Statement::field(int i) {
+    if (i < 0 || i >= fieldCount()) throw Error("Campo inesistente: #" + std::to_string(i));
+    return Field(*this, i);
+}
+
+Field Statement::field(const std::string& name) {
+    int i = fieldIndex(name);
+    if (i < 0) throw Error("Campo inesistente: " + name);
+    return Field(*this, i);
+}
+
+Param Statement::param(const std::string& name) {
+    if (!prepared()) prepare();
+    auto it = paramPositions_.find(upper(name));
+    if (it == paramPositions_.end()) throw Error("Parametro inesistente: " + name);
+    return Param(*this, it->second);
+}
+
+Param Statement::paramAt(int position) {
+    if (!prepared()) prepare();
+    if (position < 0 || position >= paramCount())
+        throw Error("Parametro inesistente: #" + std::to_string(position));
+    return Param(*this, {position});
+}
+
+void Statement::clearParams() {
+    for (auto& ind : inInd_) ind = -1;
+}
+
+const XSQLVAR& Statement::outVar(int i) const { return out_->sqlvar[i]; }
+
+XSQLVAR& Statement::inVar(int pos) { return in_->sqlvar[pos]; }
+
+std::string Statement::readBlob(const ISC_QUAD& idIn, bool text) {
+    ISC_QUAD id = idIn;
+    isc_blob_handle blob = 0;
+    ISC_STATUS_ARRAY status;
+    if (isc_open_blob2(status, db_->handle(), tr_->handle(), &blob, &id, 0, nullptr))
+        throw Error::fromStatus(status);
+    std::string bytes;
+    char item = isc_info_blob_total_length;
+    char info[32];
+    if (isc_blob_info(status, &blob, 1, &item, sizeof info, info) == 0 && info[0] == item) {
+        short len = short(isc_vax_integer(info + 1, 2));
+        bytes.reserve(size_t(isc_vax_integer(info + 3, len)));
+    }
+    char seg[32768];
+    for (;;) {
+        unsigned short got = 0;
+        ISC_STATUS rc = isc_get_segment(status, &blob, &got, sizeof seg, seg);
+        if (rc == isc_segstr_eof) break;
+        if (rc && rc != isc_segment) {
+            Error e = Error::fromStatus(status);
+            isc_close_blob(status, &blob);
+            throw e;
+        }
+        bytes.append(seg, got);
+    }
+    isc_close_blob(status, &blob);
+    return text ? db_->codec().toUtf8(bytes) : bytes;
+}
+
+ISC_QUAD Statement::writeBlob(const std::string& bytes, short subtype) {
+    ISC_QUAD id{};
+    isc_blob_handle blob = 0;
+    ISC_STATUS_ARRAY status;
+    // A text blob is written in the connection character set; the server
+    // converts it to the column's own.
+    std::string bpb;
+    if (subtype == isc_blob_text) {
+        bpb += char(isc_bpb_version1);
+        bpb += char(isc_bpb_source_type);
+        bpb += char(1);
+        bpb += char(isc_blob_text);
+        bpb += char(isc_bpb_source_interp);
+        bpb += char(1);
+        bpb += char(db_->codec().charsetId());
+        bpb += char(isc_bpb_target_type);
+        bpb += char(1);
+        bpb += char(isc_blob_text);
+    }
+    if (isc_create_blob2(status, db_->handle(), tr_->handle(), &blob, &id, short(bpb.size()),
+                         bpb.empty() ? nullptr : bpb.data()))
+        throw Error::fromStatus(status);
+    const std::string data = subtype == isc_blob_text ? db_->codec().fromUtf8(bytes) : bytes;
+    size_t off = 0;
+    while (off < data.size()) {
+        unsigned short chunk = (unsigned short)std::min<size_t>(32768, data.size() - off);
+        if (isc_put_segment(status, &blob, chunk, data.data() + off)) {
+            Error e = Error::fromStatus(status);
+            isc_cancel_blob(status, &blob);
+            throw e;
+        }
+        off += chunk;
+    }
+    if (isc_close_blob(status, &blob)) throw Error::fromStatus(status);
+    return id;
+}
+
+// ---------------------------------------------------------------- Field
+
+const FieldInfo& Field::info() const { return st_->fields_[size_t(index_)]; }
+
+const XSQLVAR& Field::raw() const { return st_->outVar(index_); }
+
+bool Field::isNull() const {
+    const XSQLVAR& v = raw();
+    return st_->eof_ || (v.sqlind && *v.sqlind < 0);
+}
+
+Value Field::value() const {
+    if (isNull()) return {};
+    const XSQLVAR& v = raw();
+    const short type = short(v.sqltype & kTypeMask);
+    const char* d = v.sqldata;
+    switch (type) {
+        case SQL_TEXT: {
+            if ((v.sqlsubtype & 0xFF) == 1) return Value(std::string(d, size_t(v.sqllen)));
+            return Value(st_->db_->codec().toUtf8(std::string_view(d, size_t(v.sqllen))));
+        }
+        case SQL_VARYING: {
+            uint16_t len;
+            std::memcpy(&len, d, 2);
+            if ((v.sqlsubtype & 0xFF) == 1) return Value(std::string(d + 2, len));
+            return Value(st_->db_->codec().toUtf8(std::string_view(d + 2, len)));
+        }
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64: {
+            int64_t x;
+            if (type == SQL_SHORT) {
+                int16_t t;
+                std::memcpy(&t, d, 2);
+                x = t;
+            } else if (type == SQL_LONG) {
+                int32_t t;
+                std::memcpy(&t, d, 4);
+                x = t;
+            } else {
+                std::memcpy(&x, d, 8);
+            }
+            if (v.sqlscale < 0) return Value(Decimal{x, -v.sqlscale});
+            if (v.sqlscale > 0) return Value(x * kPow10[std::min<int>(v.sqlscale, 18)]);
+            return Value(x);
+        }
+        case SQL_FLOAT: {
+            float f;
+            std::memcpy(&f, d, 4);
+            return Value(double(f));
+        }
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: {
+            double f;
+            std::memcpy(&f, d, 8);
+            return Value(f);
+        }
+        case SQL_TYPE_DATE: {
+            ISC_DATE x;
+            std::memcpy(&x, d, sizeof x);
+            return Value(Date::fromFirebirdDays(x));
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME x;
+            std::memcpy(&x, d, sizeof x);
+            return Value(Time::fromFirebirdTime(x));
+        }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP x;
+            std::memcpy(&x, d, sizeof x);
+            return Value(Timestamp{Date::fromFirebirdDays(x.timestamp_date),
+                                   Time::fromFirebirdTime(x.timestamp_time)});
+        }
+        case SQL_BOOLEAN:
+            return Value(bool(*reinterpret_cast<const unsigned char*>(d)));
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, d, sizeof id);
+            bool text = v.sqlsubtype == isc_blob_text;
+            return Value(Blob{st_->readBlob(id, text), text});
+        }
+        default:
+            throw Error("Tipo di campo non gestito: " + std::to_string(type));
+    }
+}
+
+std::string Field::asString() const { return value().asString(); }
+int64_t Field::asInt64() const { return value().asInt64(); }
+double Field::asDouble() const { return value().asDouble(); }
+Decimal Field::asDecimal() const {
+    Value x = value();
+    if (x.kind() == Value::Kind::Decimal) return x.asDecimal(-raw().sqlscale);
+    return x.asDecimal(0);
+}
+Date Field::asDate() const { return value().asDate(); }
+Time Field::asTime() const { return value().asTime(); }
+Timestamp Field::asTimestamp() const { return value().asTimestamp(); }
+bool Field::asBool() const { return value().asBool(); }
+
+// ---------------------------------------------------------------- Param
+
+namespace {
+// Points the variable at a buffer of the given size, holding the value.
+void bind(XSQLVAR& v, std::vector<char>& buf, short type, short len, const void* data,
+          size_t dataLen, short scale = 0, short subtype = 0) {
+    buf.resize(std::max<size_t>(dataLen, 1) + 8);
+    if (dataLen) std::memcpy(buf.data(), data, dataLen);
+    v.sqltype = short(type | 1);
+    v.sqllen = len;
+    v.sqlscale = scale;
+    v.sqlsubtype = subtype;
+    v.sqldata = buf.data();
+    *v.sqlind = 0;
+}
+}  // namespace
+
+void Param::setNull() {
+    for (int p : pos_) *st_->inVar(p).sqlind = -1;
+}
+
+void Param::setString(const std::string& utf8) {
+    for (int p : pos_) {
+        const FieldInfo& info = st_->paramInfos_[size_t(p)];
+        XSQLVAR& v = st_->inVar(p);
+        if (info.sqltype == SQL_BLOB) {
+            ISC_QUAD id = st_->writeBlob(utf8, info.subtype == isc_blob_text ? isc_blob_text : 0);
+            bind(v, st_->inBufs_[size_t(p)], SQL_BLOB, sizeof id, &id, sizeof id, 0, info.subtype);
+            continue;
+        }
+        const bool octets = info.isText() && (info.subtype & 0xFF) == 1;
+        std::string bytes = octets ? utf8 : st_->db_->codec().fromUtf8(utf8);
+        if (bytes.size() > 32765) throw Error("Testo troppo lungo per il parametro");
+        short cs = octets ? 1 : short(st_->db_->codec().charsetId());
+        bind(v, st_->inBufs_[size_t(p)], SQL_TEXT, short(bytes.size()), bytes.data(), bytes.size(), 0, cs);
+    }
+}
+
+void Param::setInt64(int64_t x) {
+    for (int p : pos_)
+        bind(st_->inVar(p), st_->inBufs_[size_t(p)], SQL_INT64, 8, &x, 8);
+}
+
+void Param::setDouble(double x) {
+    for (int p : pos_)
+        bind(st_->inVar(p), st_->inBufs_[size_t(p)], SQL_DOUBLE, 8, &x, 8);
+}
+
+void Param::setDecimal(Decimal x) {
+    for (int p : pos_)
+        bind(st_->inVar(p), st_->inBufs_[size_t(p)], SQL_INT64, 8, &x.value, 8, short(-x.scale));
+}
+
+void Param::setDate(Date x) {
+    ISC_DATE d = x.toFirebirdDays();
+    for (int p : pos_)
+        bind(st_->inVar(p), st_->inBufs_[size_t(p)], SQL_TYPE_DATE, sizeof d, &d, sizeof d);
+}
+
+void Param::setTime(Time x) {
+    ISC_TIME t = x.toFirebirdTime();
+    for (int p : pos_)
+        bind(st_->inVar(p), st_->inBufs_[size_t(p)], SQL_TYPE_TIME, sizeof t, &t, sizeof t);
+}
+
+void Param::setTimestamp(Timestamp x) {
+    ISC_TIMESTAMP ts{x.date.toFirebirdDays(), x.time.toFirebirdTime()};
+    for (int p : pos_)
+        bind(st_->inVar(p), st_->inBufs_[size_t(p)], SQL_TIMESTAMP, sizeof ts, &ts, sizeof ts);
+}
+
+void Param::setBool(bool x) {
+    unsigned char b = x ? 1 : 0;
+    for (int p : pos_)
+        bind(st_->inVar(p), st_->inBufs_[size_t(p)], SQL_BOOLEAN, 1, &b, 1);
+}
+
+void Param::setBlob(const std::string& bytes) {
+    for (int p : pos_) {
+        const FieldInfo& info = st_->paramInfos_[size_t(p)];
+        if (info.sqltype != SQL_BLOB) {
+            Param(*st_, {p}).setString(bytes);
+            continue;
+        }
+        short sub = info.subtype == isc_blob_text ? isc_blob_text : info.subtype;
+        ISC_QUAD id = st_->writeBlob(bytes, sub);
+        bind(st_->inVar(p), st_->inBufs_[size_t(p)], SQL_BLOB, sizeof id, &id, sizeof id, 0, info.subtype);
+    }
+}
+
+void Param::setValue(const Value& x) {
+    switch (x.kind()) {
+        case Value::Kind::Null: setNull(); break;
+        case Value::Kind::Int: setInt64(x.asInt64()); break;
+        case Value::Kind::Decimal: setDecimal(*x.decimalIf()); break;
+        case Value::Kind::Double: setDouble(x.asDouble()); break;
+        case Value::Kind::Text: setString(*x.textIf()); break;
+        case Value::Kind::Blob: setBlob(x.blobIf()->bytes); break;
+        case Value::Kind::Date: setDate(x.asDate()); break;
+        case Value::Kind::Time: setTime(x.asTime()); break;
+        case Value::Kind::Timestamp: setTimestamp(x.asTimestamp()); break;
+        case Value::Kind::Bool: setBool(x.asBool()); break;
+    }
+}
+
+}  // namespace fb
