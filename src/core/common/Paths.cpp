@@ -46,6 +46,11 @@ QString settingsFolder() {
     return folder;
 }
 
+QString ensureSettingsFolder() {
+    const QString folder = settingsFolder();
+    return QDir().mkpath(folder) ? folder : QString();
+}
+
 Mapping Mapping::fromIni(const IniFile& settings) {
     Mapping m;
     const QString section = QStringLiteral("PercorsiLinux");

@@ -19,6 +19,9 @@ namespace Paths {
 // The folder that stands for "c:\windows\": $QUERYGEN_WINDIR, else
 // $XDG_CONFIG_HOME/querygen/, else ~/.config/querygen/; always ends in "/".
 QString settingsFolder();
+// The same folder, created when missing (Windows always had its folder; a fresh Linux
+// account has not). Empty when it cannot be created.
+QString ensureSettingsFolder();
 
 // Prefixes (a drive "D:" or a share "\\server\share") and the local folders they
 // stand for. The longest matching prefix wins; matching ignores case and separator

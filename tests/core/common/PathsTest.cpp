@@ -53,6 +53,12 @@ TEST(Paths, SettingsFolder) {
         EXPECT_EQ(Paths::settingsFolder(), "/home/u/cfg/querygen/");
     }
     {
+        QTemporaryDir dir;
+        EnvGuard w("QUERYGEN_WINDIR", (dir.path() + "/a/b").toUtf8());
+        EXPECT_EQ(Paths::ensureSettingsFolder(), dir.path() + "/a/b/");
+        EXPECT_TRUE(QDir(dir.path() + "/a/b").exists());
+    }
+    {
         EnvGuard w("QUERYGEN_WINDIR", QByteArray());
         EnvGuard x("XDG_CONFIG_HOME", QByteArray());
         EXPECT_EQ(Paths::settingsFolder(), QDir::homePath() + "/.config/querygen/");
