@@ -30,10 +30,22 @@ IniFile IniFile::fromBytes(const QByteArray& bytes, const QString& path) {
     return ini;
 }
 
+QString IniFile::decode(QByteArrayView bytes) const {
+    return bom_.isEmpty() ? Cp1252::decode(bytes) : QString::fromUtf8(bytes);
+}
+
+QByteArray IniFile::encode(const QString& text) const {
+    return bom_.isEmpty() ? Cp1252::encode(text) : text.toUtf8();
+}
+
 void IniFile::parse(const QByteArray& bytes) {
     lines_.clear();
     bool eolSeen = false;
     qsizetype pos = 0;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bom_ = bytes.left(3);
+        pos = 3;
+    }
     while (pos < bytes.size()) {
         const qsizetype nl = bytes.indexOf('\n', pos);
         Line line;
@@ -55,7 +67,7 @@ void IniFile::parse(const QByteArray& bytes) {
     }
 }
 
-void IniFile::classify(Line& line) {
+void IniFile::classify(Line& line) const {
     const QByteArray& raw = line.raw;
     qsizetype i = 0;
     while (i < raw.size() && isBlank(raw[i])) ++i;
@@ -64,17 +76,17 @@ void IniFile::classify(Line& line) {
         const qsizetype close = raw.indexOf(']', i + 1);
         const qsizetype end = close < 0 ? raw.size() : close;
         line.kind = Kind::Section;
-        line.name = Cp1252::decode(QByteArrayView(raw).sliced(i + 1, end - i - 1)).trimmed();
+        line.name = decode(QByteArrayView(raw).sliced(i + 1, end - i - 1)).trimmed();
         return;
     }
     const qsizetype eq = raw.indexOf('=', i);
     if (eq < 0) return;
     line.kind = Kind::Key;
-    line.name = Cp1252::decode(QByteArrayView(raw).sliced(i, eq - i)).trimmed();
+    line.name = decode(QByteArrayView(raw).sliced(i, eq - i)).trimmed();
     qsizetype v = eq + 1;
     while (v < raw.size() && isBlank(raw[v])) ++v;
     line.valueStart = v;
-    line.value = Cp1252::decode(QByteArrayView(raw).sliced(v)).trimmed();
+    line.value = decode(QByteArrayView(raw).sliced(v)).trimmed();
 }
 
 IniFile::Range IniFile::findSection(const QString& section) const {
@@ -149,18 +161,15 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
     if (at >= 0) {
         Line& line = lines_[size_t(at)];
         if (line.value == newValue) return;
-        QByteArray raw = line.raw.left(line.valueStart);
-        Cp1252::appendEncoded(raw, newValue);
+        const QByteArray raw = line.raw.left(line.valueStart) + encode(newValue);
         line.raw = raw;
         classify(line);
         modified_ = true;
         return;
     }
-    QByteArray raw = Cp1252::encode(keyName);
-    raw += '=';
-    Cp1252::appendEncoded(raw, newValue);
+    const QByteArray raw = encode(keyName) + '=' + encode(newValue);
     if (range.header < 0) {
-        insertLine(int(lines_.size()), '[' + Cp1252::encode(sectionName) + ']');
+        insertLine(int(lines_.size()), '[' + encode(sectionName) + ']');
         insertLine(int(lines_.size()), raw);
     } else {
         int last = range.end - 1;
@@ -221,7 +230,7 @@ void IniFile::eraseSection(const QString& section) {
 }
 
 QByteArray IniFile::toBytes() const {
-    QByteArray out;
+    QByteArray out = bom_;
     for (const Line& line : lines_) {
         out += line.raw;
         out += line.eol;

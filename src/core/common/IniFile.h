@@ -3,7 +3,9 @@
 // it does not touch: sections and keys are matched case-insensitively, the text is
 // CP1252, the file's own line ends (CR LF or LF) are kept, and every line that is not
 // written keeps its bytes. A written key keeps its place, a new key goes after the last
-// non-blank line of its section, a new section at the end of the file.
+// non-blank line of its section, a new section at the end of the file. A file that
+// begins with a UTF-8 byte order mark (one saved by a Linux editor) is read and written
+// as UTF-8, its mark kept.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -69,7 +71,9 @@ private:
 
     IniFile() = default;
     void parse(const QByteArray& bytes);
-    static void classify(Line& line);
+    void classify(Line& line) const;
+    QString decode(QByteArrayView bytes) const;
+    QByteArray encode(const QString& text) const;
     Range findSection(const QString& section) const;
     int findKey(const Range& range, const QString& key) const;
     void insertLine(int at, const QByteArray& raw);
@@ -77,6 +81,7 @@ private:
     QString path_;
     std::vector<Line> lines_;
     QByteArray newEol_ = "\r\n";
+    QByteArray bom_;  // a UTF-8 byte order mark that began the file
     QString error_;
     bool existed_ = false;
     bool modified_ = false;

@@ -117,6 +117,15 @@ TEST(IniFile, LfFilesStayLfAndNewFilesAreCrLf) {
               QByteArray("[DITTA]\r\nDirectory ditta=C:\\WINDOWS\\\r\nFlag=1\r\n"));
 }
 
+TEST(IniFile, FileWithUtf8MarkStaysUtf8) {
+    IniFile ini = IniFile::fromBytes("\xEF\xBB\xBF[PercorsiLinux]\nD:=/home/u/citt\xC3\xA0\n");
+    EXPECT_EQ(ini.sections(), QStringList{"PercorsiLinux"});
+    EXPECT_EQ(ini.readString("PercorsiLinux", "D:"), QString::fromUtf8("/home/u/città"));
+    ini.writeString("PercorsiLinux", "E:", QString::fromUtf8("/mnt/però"));
+    EXPECT_EQ(ini.toBytes(), QByteArray("\xEF\xBB\xBF[PercorsiLinux]\nD:=/home/u/citt\xC3\xA0\n"
+                                        "E:=/mnt/per\xC3\xB2\n"));
+}
+
 TEST(IniFile, FirstOfDuplicateSectionsAndKeysWins) {
     IniFile ini = IniFile::fromBytes("[S]\r\nk=1\r\nk=2\r\n[s]\r\nk=3\r\nz=4\r\n");
     EXPECT_EQ(ini.readString("S", "k"), "1");
