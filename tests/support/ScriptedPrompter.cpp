@@ -99,6 +99,11 @@ Prompter::Answer ScriptedPrompter::question(const QString& text, Buttons buttons
     Reply r{};
     if (!take(ReplyKind::Answer, {QStringLiteral("question"), text, QString::number(buttons)}, r))
         return (buttons & Cancel) ? Answer::Cancel : Answer::No;
+    static const unsigned bit[] = {Ok, Cancel, Yes, No, Abort, Retry, Ignore};
+    if (!(buttons & bit[int(r.answer)])) {
+        ADD_FAILURE() << "ScriptedPrompter: question \"" << text.toStdString()
+                      << "\" has no button for the queued answer " << int(r.answer);
+    }
     return r.answer;
 }
 

@@ -59,6 +59,13 @@ TEST(ScriptedPrompter, UnexpectedQuestionFailsTheTest) {
         {
             ScriptedPrompter p;
             p.answer(Prompter::Answer::Ok);
+            p.question("Sicuro?", Prompter::YesNo);
+        },
+        "no button for the queued answer");
+    EXPECT_NONFATAL_FAILURE(
+        {
+            ScriptedPrompter p;
+            p.answer(Prompter::Answer::Ok);
         },
         "never used");
 }
