@@ -10,9 +10,13 @@ namespace qg {
 
 namespace {
 
-void chiaveStep(fb::Statement& st, int area, double codice) {
+void chiaveStep(fb::Statement& st) {
     st.addLine("WHERE (Codice1=:AREA)AND");
     st.addLine("(Codice2=:CODICE)");
+}
+
+// After the last line: changing the text drops the values bound.
+void legaStep(fb::Statement& st, int area, double codice) {
     st.param("AREA").setInt(area);
     st.param("CODICE").setDouble(codice);
 }
@@ -21,7 +25,8 @@ void eliminaStep(fb::Database& db, fb::Transaction& tr, const char* tabella, int
                  double codice) {
     fb::Statement st(db, tr);
     st.addLine(std::string("DELETE FROM \"") + tabella + "\"");
-    chiaveStep(st, area, codice);
+    chiaveStep(st);
+    legaStep(st, area, codice);
     st.execute();
 }
 
@@ -86,8 +91,9 @@ std::optional<Definizione> StoricoQuery::leggiInterrogazione(int area, double co
     tr.start();
     fb::Statement st(*db_, tr);
     st.addLine("SELECT * FROM \"STOINT\"");
-    chiaveStep(st, area, codice);
+    chiaveStep(st);
     st.addLine("ORDER BY Numero");
+    legaStep(st, area, codice);
     st.execute();
     Definizione def;
     for (; !st.eof(); st.next())
@@ -136,8 +142,9 @@ std::vector<RigaAspetto> StoricoQuery::leggiAspetto(int area, double codice) {
     tr.start();
     fb::Statement st(*db_, tr);
     st.addLine("SELECT * FROM \"STOASP\"");
-    chiaveStep(st, area, codice);
+    chiaveStep(st);
     st.addLine("ORDER BY CODICE1,CODICE2,NCampo");
+    legaStep(st, area, codice);
     st.execute();
     std::vector<RigaAspetto> out;
     for (; !st.eof(); st.next())
