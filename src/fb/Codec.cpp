@@ -196,10 +196,12 @@ std::string Codec::fromUtf8(std::string_view s) const {
             out.reserve(s.size());
             size_t i = 0;
             while (i < s.size()) {
-                unsigned char c = s[i];
-                if (c < 0x80) {
-                    out += char(c);
-                    ++i;
+                // A run of ASCII is the same in both: copied at once.
+                size_t j = i;
+                while (j < s.size() && (unsigned char)s[j] < 0x80) ++j;
+                if (j > i) {
+                    out.append(s.data() + i, j - i);
+                    i = j;
                     continue;
                 }
                 char32_t cp = nextUtf8(s, i);

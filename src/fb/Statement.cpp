@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "fb/Codec.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "fb/Transaction.h"
@@ -450,7 +451,14 @@ Field Statement::field(const std::string& name) {
 
 Param Statement::param(const std::string& name) {
     if (!prepared()) prepare();
-    auto it = paramPositions_.find(upper(name));
+    // When every name occurs once (the usual INSERT or UPDATE), the i-th name
+    // is the i-th parameter: a short scan, cheaper than the map in a row loop.
+    if (!name.empty() && paramNames_.size() == size_t(paramCount()))
+        for (size_t i = 0; i < paramNames_.size(); ++i)
+            if (paramNames_[i] == name) return Param(*this, {int(i)});
+    // Callers mostly write the name in upper case already: no copy then.
+    auto it = paramPositions_.find(name);
+    if (it == paramPositions_.end()) it = paramPositions_.find(upper(name));
     if (it == paramPositions_.end()) throw Error("Parametro inesistente: " + name);
     return Param(*this, it->second);
 }
@@ -638,6 +646,18 @@ bool Field::asBool() const { return value().asBool(); }
 // ---------------------------------------------------------------- Param
 
 namespace {
+// Character sets whose first 128 codes are ASCII and that the codec converts itself.
+bool asciiSafe(const Codec& codec) {
+    const std::string& n = codec.charsetName();
+    return codec.isUtf8() || n == "WIN1252" || n == "NONE" || n == "ISO8859_1";
+}
+
+bool isAscii(const std::string& s) {
+    for (unsigned char c : s)
+        if (c >= 0x80) return false;
+    return true;
+}
+
 // Points the variable at a buffer of the given size, holding the value.
 void bind(XSQLVAR& v, std::vector<char>& buf, short type, short len, const void* data,
           size_t dataLen, short scale = 0, short subtype = 0) {
@@ -666,9 +686,14 @@ void Param::setString(const std::string& utf8) {
             continue;
         }
         const bool octets = info.isText() && (info.subtype & 0xFF) == 1;
-        std::string bytes = octets ? utf8 : st_->db_->codec().fromUtf8(utf8);
+        const Codec& codec = st_->db_->codec();
+        // Plain ASCII is the same in every character set the codec handles
+        // itself: no conversion, no copy.
+        std::string converted;
+        std::string_view bytes(utf8);
+        if (!octets && !(asciiSafe(codec) && isAscii(utf8))) bytes = converted = codec.fromUtf8(utf8);
         if (bytes.size() > 32765) throw Error("Testo troppo lungo per il parametro");
-        short cs = octets ? 1 : short(st_->db_->codec().charsetId());
+        short cs = octets ? 1 : short(codec.charsetId());
         bind(v, st_->inBufs_[size_t(p)], SQL_TEXT, short(bytes.size()), bytes.data(), bytes.size(), 0, cs);
     }
 }

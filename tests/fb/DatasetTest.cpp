@@ -86,6 +86,25 @@ TEST(Dataset, FetchesOnDemandAndNavigates) {
     EXPECT_FALSE(d.next());
 }
 
+TEST(Dataset, QueryParametersByNameInAnyCaseWithText) {
+    qgtest::TempDatabase t;
+    t.exec("CREATE TABLE P (CODICE INTEGER, NOME VARCHAR(20));\n"
+           "INSERT INTO P VALUES (1, 'PerchÃ© sÃ¬');\nINSERT INTO P VALUES (2, 'plain');\n"
+           "INSERT INTO P VALUES (3, 'plain');");
+    Dataset d(t.db());
+    d.setSql("SELECT CODICE FROM P WHERE (NOME = :Nome OR NOME = :ALTRO) AND CODICE <= :max\n"
+             " AND CODICE >= :MIN ORDER BY CODICE");
+    d.param("nome").setString("PerchÃ© sÃ¬");  // converted to WIN1252
+    d.param("Altro").setString("plain");                 // ASCII: passed as it is
+    d.param("MAX").setInt(2);
+    d.param("min").setInt(1);
+    d.open();
+    d.fetchAll();
+    EXPECT_EQ(d.recordCount(), 2);
+    EXPECT_EQ(codice(d), 1);
+    EXPECT_THROW(d.param("MANCA"), Error);
+}
+
 TEST(Dataset, UnidirectionalKeepsOneRowAndCountsThemAll) {
     qgtest::TempDatabase t;
     tenRows(t);
