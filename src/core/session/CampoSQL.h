@@ -27,12 +27,12 @@ inline constexpr uint8_t Blob = 12;
 struct TCampoSQL {
     static constexpr int kLunghezzaNome = 31;
 
-    QString Nome;             // trimmed, at most 31 characters
-    uint8_t Tipo = 0;         // TipoCampo code
-    int16_t Dimensione = 0;   // character length
-    uint8_t Precisione = 0;   // numeric precision
-    uint8_t Scala = 0;        // numeric scale, as a positive number
-    bool Chiave = false;      // part of the primary key
+    QString Nome;            // trimmed, at most 31 characters
+    uint8_t Tipo = 0;        // TipoCampo code
+    int16_t Dimensione = 0;  // character length
+    uint8_t Precisione = 0;  // numeric precision
+    uint8_t Scala = 0;       // numeric scale, as a positive number
+    bool Chiave = false;     // part of the primary key
 };
 
 }  // namespace qg

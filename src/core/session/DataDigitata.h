@@ -9,7 +9,7 @@ namespace qg {
 struct RiformattazioneData {
     enum class Esito { Invariato, Cambiato, Errore };
     Esito esito = Esito::Invariato;
-    QString testo;          // the new text (the old one unless Cambiato)
+    QString testo;            // the new text (the old one unless Cambiato)
     int inizioSelezione = 0;  // Errore: what to select
     int lunghezzaSelezione = 0;
 };

@@ -20,8 +20,8 @@ const std::vector<std::string> kLetturaCatalogo{"isc_tpb_read", "isc_tpb_read_co
 // longer than the cast cannot be in the catalogue at all.
 constexpr int kLunghezzaMassimaNome = 252;
 
-bool esisteNome(fb::Database& db, fb::Transaction& tr, const char* catalogo,
-                const char* colonna, const QString& nome) {
+bool esisteNome(fb::Database& db, fb::Transaction& tr, const char* catalogo, const char* colonna,
+                const QString& nome) {
     tr.ensureStarted();
     if (nome.size() > kLunghezzaMassimaNome) return false;
     fb::Statement st(db, tr);
@@ -47,23 +47,37 @@ bool CaricaCampiTabella(const QString& tabella, fb::Database& db, TCampoSQLList&
     fb::Transaction tr(db, kLetturaCatalogo);
     tr.start();
     fb::Statement st(db, tr);
-    for (const char* l :
-         {"SELECT", "  TRIM(A.RDB$FIELD_NAME) AS NOME,", "  COALESCE(B.RDB$FIELD_TYPE,0) AS TIPO,",
-          "  COALESCE(B.RDB$FIELD_SUB_TYPE,0) AS SUBTIPO,",
-          "  COALESCE(B.RDB$CHARACTER_LENGTH,0) AS DIMENSIONE,",
-          "  COALESCE(B.RDB$FIELD_PRECISION,0) AS PRECISIONE,",
-          "  COALESCE(ABS(B.RDB$FIELD_SCALE),0) AS SCALA,", "  COALESCE(C.CHIAVE,0) AS CHIAVE",
-          "FROM", "  RDB$RELATION_FIELDS A", "  INNER JOIN RDB$FIELDS B ON",
-          "  A.RDB$FIELD_SOURCE=B.RDB$FIELD_NAME", "  LEFT JOIN(", "    SELECT",
-          "      A1.RDB$RELATION_NAME,", "      B1.RDB$FIELD_NAME,", "      1 AS CHIAVE",
-          "    FROM", "      RDB$RELATION_CONSTRAINTS A1",
-          "      LEFT JOIN RDB$INDEX_SEGMENTS B1 ON",
-          "      A1.RDB$INDEX_NAME=B1.RDB$INDEX_NAME", "    WHERE",
-          "      A1.RDB$CONSTRAINT_TYPE='PRIMARY KEY'", "  ) C ON",
-          "  A.RDB$RELATION_NAME=C.RDB$RELATION_NAME", "  AND",
-          "  A.RDB$FIELD_NAME=C.RDB$FIELD_NAME", "WHERE",
-          "  A.RDB$RELATION_NAME=CAST(:TABELLA AS VARCHAR(252))", "ORDER BY",
-          "  A.RDB$FIELD_POSITION"})
+    for (const char* l : {"SELECT",
+                          "  TRIM(A.RDB$FIELD_NAME) AS NOME,",
+                          "  COALESCE(B.RDB$FIELD_TYPE,0) AS TIPO,",
+                          "  COALESCE(B.RDB$FIELD_SUB_TYPE,0) AS SUBTIPO,",
+                          "  COALESCE(B.RDB$CHARACTER_LENGTH,0) AS DIMENSIONE,",
+                          "  COALESCE(B.RDB$FIELD_PRECISION,0) AS PRECISIONE,",
+                          "  COALESCE(ABS(B.RDB$FIELD_SCALE),0) AS SCALA,",
+                          "  COALESCE(C.CHIAVE,0) AS CHIAVE",
+                          "FROM",
+                          "  RDB$RELATION_FIELDS A",
+                          "  INNER JOIN RDB$FIELDS B ON",
+                          "  A.RDB$FIELD_SOURCE=B.RDB$FIELD_NAME",
+                          "  LEFT JOIN(",
+                          "    SELECT",
+                          "      A1.RDB$RELATION_NAME,",
+                          "      B1.RDB$FIELD_NAME,",
+                          "      1 AS CHIAVE",
+                          "    FROM",
+                          "      RDB$RELATION_CONSTRAINTS A1",
+                          "      LEFT JOIN RDB$INDEX_SEGMENTS B1 ON",
+                          "      A1.RDB$INDEX_NAME=B1.RDB$INDEX_NAME",
+                          "    WHERE",
+                          "      A1.RDB$CONSTRAINT_TYPE='PRIMARY KEY'",
+                          "  ) C ON",
+                          "  A.RDB$RELATION_NAME=C.RDB$RELATION_NAME",
+                          "  AND",
+                          "  A.RDB$FIELD_NAME=C.RDB$FIELD_NAME",
+                          "WHERE",
+                          "  A.RDB$RELATION_NAME=CAST(:TABELLA AS VARCHAR(252))",
+                          "ORDER BY",
+                          "  A.RDB$FIELD_POSITION"})
         st.addLine(l);
     st.param("TABELLA").setString(utf8(tabella));
     st.execute();
@@ -105,8 +119,7 @@ int64_t ContaRecord(const QStringList& linee, fb::Transaction& tr) {
 }
 
 int64_t ContaRecordTabella(const QString& tabella, fb::Transaction& tr) {
-    return ContaRecord({QStringLiteral("SELECT * FROM ") + SqlText::quoteIdentifier(tabella)},
-                       tr);
+    return ContaRecord({QStringLiteral("SELECT * FROM ") + SqlText::quoteIdentifier(tabella)}, tr);
 }
 
 void ImpostaParametriTransazione(fb::Transaction& tr, uint32_t maschera) {
@@ -143,37 +156,61 @@ int64_t LeggiGeneratore(const QString& generatore, fb::Database& db, int64_t pas
 
 QString NomeTipoSQL(int tipo) {
     switch (tipo) {
-        case TipoCampo::Integer: return QStringLiteral("INTEGER");
-        case TipoCampo::BigInt: return QStringLiteral("BIGINT");
-        case TipoCampo::SmallInt: return QStringLiteral("SMALLINT");
-        case TipoCampo::Float: return QStringLiteral("FLOAT");
-        case TipoCampo::Date: return QStringLiteral("DATE");
-        case TipoCampo::Time: return QStringLiteral("TIME");
-        case TipoCampo::Decimal: return QStringLiteral("DECIMAL");
-        case TipoCampo::Timestamp: return QStringLiteral("TIMESTAMP");
-        case TipoCampo::Varchar: return QStringLiteral("VARCHAR");
-        case TipoCampo::Char: return QStringLiteral("CHAR");
-        case TipoCampo::DoublePrecision: return QStringLiteral("DOUBLE PRECISION");
-        case TipoCampo::Blob: return QStringLiteral("BLOB");
-        default: return QStringLiteral("SCONOSCIUTO");
+        case TipoCampo::Integer:
+            return QStringLiteral("INTEGER");
+        case TipoCampo::BigInt:
+            return QStringLiteral("BIGINT");
+        case TipoCampo::SmallInt:
+            return QStringLiteral("SMALLINT");
+        case TipoCampo::Float:
+            return QStringLiteral("FLOAT");
+        case TipoCampo::Date:
+            return QStringLiteral("DATE");
+        case TipoCampo::Time:
+            return QStringLiteral("TIME");
+        case TipoCampo::Decimal:
+            return QStringLiteral("DECIMAL");
+        case TipoCampo::Timestamp:
+            return QStringLiteral("TIMESTAMP");
+        case TipoCampo::Varchar:
+            return QStringLiteral("VARCHAR");
+        case TipoCampo::Char:
+            return QStringLiteral("CHAR");
+        case TipoCampo::DoublePrecision:
+            return QStringLiteral("DOUBLE PRECISION");
+        case TipoCampo::Blob:
+            return QStringLiteral("BLOB");
+        default:
+            return QStringLiteral("SCONOSCIUTO");
     }
 }
 
 uint8_t TipoCampoDaTipoServer(int tipoServer, int sottotipo, int scala) {
     switch (tipoServer) {
-        case 7: return scala != 0 ? TipoCampo::Decimal : TipoCampo::SmallInt;
-        case 8: return scala != 0 ? TipoCampo::Decimal : TipoCampo::Integer;
-        case 10: return TipoCampo::Float;
-        case 12: return TipoCampo::Date;
-        case 13: return TipoCampo::Time;
-        case 14: return TipoCampo::Char;
+        case 7:
+            return scala != 0 ? TipoCampo::Decimal : TipoCampo::SmallInt;
+        case 8:
+            return scala != 0 ? TipoCampo::Decimal : TipoCampo::Integer;
+        case 10:
+            return TipoCampo::Float;
+        case 12:
+            return TipoCampo::Date;
+        case 13:
+            return TipoCampo::Time;
+        case 14:
+            return TipoCampo::Char;
         case 16:
             return sottotipo == 2 || scala != 0 ? TipoCampo::Decimal : TipoCampo::BigInt;
-        case 27: return TipoCampo::DoublePrecision;
-        case 35: return TipoCampo::Timestamp;
-        case 37: return TipoCampo::Varchar;
-        case 261: return TipoCampo::Blob;
-        default: return TipoCampo::Sconosciuto;
+        case 27:
+            return TipoCampo::DoublePrecision;
+        case 35:
+            return TipoCampo::Timestamp;
+        case 37:
+            return TipoCampo::Varchar;
+        case 261:
+            return TipoCampo::Blob;
+        default:
+            return TipoCampo::Sconosciuto;
     }
 }
 
@@ -181,18 +218,28 @@ uint8_t TipoCampoDaCampoDataset(const fb::FieldInfo& campo) {
     if (campo.isDecimal()) return TipoCampo::Decimal;
     switch (campo.sqltype) {
         case SQL_TEXT:
-        case SQL_VARYING: return TipoCampo::Varchar;
-        case SQL_SHORT: return TipoCampo::SmallInt;
-        case SQL_LONG: return TipoCampo::Integer;
+        case SQL_VARYING:
+            return TipoCampo::Varchar;
+        case SQL_SHORT:
+            return TipoCampo::SmallInt;
+        case SQL_LONG:
+            return TipoCampo::Integer;
         case SQL_FLOAT:
         case SQL_DOUBLE:
-        case SQL_D_FLOAT: return TipoCampo::Float;
-        case SQL_TYPE_DATE: return TipoCampo::Date;
-        case SQL_TYPE_TIME: return TipoCampo::Time;
-        case SQL_TIMESTAMP: return TipoCampo::Timestamp;
-        case SQL_BLOB: return TipoCampo::Blob;
-        case SQL_INT64: return TipoCampo::BigInt;
-        default: return TipoCampo::Sconosciuto;
+        case SQL_D_FLOAT:
+            return TipoCampo::Float;
+        case SQL_TYPE_DATE:
+            return TipoCampo::Date;
+        case SQL_TYPE_TIME:
+            return TipoCampo::Time;
+        case SQL_TIMESTAMP:
+            return TipoCampo::Timestamp;
+        case SQL_BLOB:
+            return TipoCampo::Blob;
+        case SQL_INT64:
+            return TipoCampo::BigInt;
+        default:
+            return TipoCampo::Sconosciuto;
     }
 }
 

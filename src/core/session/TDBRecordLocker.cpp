@@ -60,8 +60,8 @@ fb::Statement& TDBRecordLocker::Statement() {
     st->addLine("WHERE");
     for (int i = 0; i < keys_.size(); ++i) {
         if (i > 0) st->addLine("AND");
-        st->addLine(SqlText::quoteIdentifier(keys_[i]).toStdString() + "=:" +
-                    nomeParametro(keys_[i], i).toStdString());
+        st->addLine(SqlText::quoteIdentifier(keys_[i]).toStdString() +
+                    "=:" + nomeParametro(keys_[i], i).toStdString());
     }
     st->prepare();
     st_ = std::move(st);

@@ -24,7 +24,7 @@ namespace qg {
 
 class TDBRecordLocker {
 public:
-    static constexpr int kBloccato = 2;     // the row is now locked
+    static constexpr int kBloccato = 2;      // the row is now locked
     static constexpr int kNessunRecord = 0;  // no such row
     static constexpr int kOccupato = 1;      // the update failed: another transaction holds it
 

@@ -55,8 +55,8 @@ bool TSemaforiSituazioni::CreaTabelle(QString& messaggio) {
                    {"CREATE TABLE SEMAFORI_LOG(", "ID Integer NOT NULL,", "DATAORA Timestamp,",
                     "OPERATORE Smallint,", "SITUAZIONE Varchar(30),",
                     "DETTAGLIOSITUAZIONE Varchar(30),", "SITUAZIONEOCCUPATA Smallint,",
-                    "DATAORALIBERAZIONE Timestamp,",
-                    "CONSTRAINT SEMAFORI_LOG_PK PRIMARY KEY (ID)", ")"});
+                    "DATAORALIBERAZIONE Timestamp,", "CONSTRAINT SEMAFORI_LOG_PK PRIMARY KEY (ID)",
+                    ")"});
             tr->commitRetaining();
         }
         passo = "Fallita creazione generatore ID_SEMAFORI_LOG_COUNTER";
@@ -111,8 +111,7 @@ bool TSemaforiSituazioni::inserisciSituazione(const QString& situazione) {
 }
 
 std::optional<int64_t> TSemaforiSituazioni::scriviLog(const QString& situazione,
-                                                      const QString& dettaglio,
-                                                      bool occupata) {
+                                                      const QString& dettaglio, bool occupata) {
     try {
         const int64_t id = LeggiGeneratore(QString::fromLatin1(kGeneratoreLog), db_, 1);
         auto tr = CreaTransazioneNoWait(db_);
@@ -120,8 +119,7 @@ std::optional<int64_t> TSemaforiSituazioni::scriviLog(const QString& situazione,
         for (const char* l :
              {"INSERT INTO SEMAFORI_LOG(", "ID,", "DATAORA,", "OPERATORE,", "SITUAZIONE,",
               "DETTAGLIOSITUAZIONE,", "SITUAZIONEOCCUPATA", ")", "VALUES(", ":ID,",
-              "CURRENT_TIMESTAMP,", ":OPERATORE,", ":SITUAZIONE,", ":DETTAGLIO,",
-              ":OCCUPATA", ")"})
+              "CURRENT_TIMESTAMP,", ":OPERATORE,", ":SITUAZIONE,", ":DETTAGLIO,", ":OCCUPATA", ")"})
             st.addLine(l);
         st.param("ID").setInt64(id);
         st.param("OPERATORE").setInt(operatore_);

@@ -17,10 +17,14 @@ namespace {
 
 QString titolo(QMessageBox::Icon icona) {
     switch (icona) {
-        case QMessageBox::Information: return QStringLiteral("Informazione");
-        case QMessageBox::Warning: return QStringLiteral("Attenzione");
-        case QMessageBox::Critical: return QStringLiteral("Errore");
-        default: return QStringLiteral("Conferma");
+        case QMessageBox::Information:
+            return QStringLiteral("Informazione");
+        case QMessageBox::Warning:
+            return QStringLiteral("Attenzione");
+        case QMessageBox::Critical:
+            return QStringLiteral("Errore");
+        default:
+            return QStringLiteral("Conferma");
     }
 }
 
@@ -28,10 +32,14 @@ QMessageBox::ButtonRole ruolo(Prompter::Answer a) {
     switch (a) {
         case Prompter::Answer::Ok:
         case Prompter::Answer::Yes:
-        case Prompter::Answer::Retry: return QMessageBox::AcceptRole;
-        case Prompter::Answer::No: return QMessageBox::NoRole;
-        case Prompter::Answer::Ignore: return QMessageBox::ActionRole;
-        default: return QMessageBox::RejectRole;
+        case Prompter::Answer::Retry:
+            return QMessageBox::AcceptRole;
+        case Prompter::Answer::No:
+            return QMessageBox::NoRole;
+        case Prompter::Answer::Ignore:
+            return QMessageBox::ActionRole;
+        default:
+            return QMessageBox::RejectRole;
     }
 }
 
@@ -39,9 +47,9 @@ Prompter::Answer mostra(QWidget* parent, QMessageBox::Icon icona, const QString&
                         Prompter::Buttons bottoni) {
     QMessageBox box(icona, titolo(icona), testo, QMessageBox::NoButton, parent);
     const std::pair<Prompter::Buttons, Prompter::Answer> ordine[] = {
-        {Prompter::Yes, Prompter::Answer::Yes},       {Prompter::No, Prompter::Answer::No},
-        {Prompter::Ok, Prompter::Answer::Ok},         {Prompter::Abort, Prompter::Answer::Abort},
-        {Prompter::Retry, Prompter::Answer::Retry},   {Prompter::Ignore, Prompter::Answer::Ignore},
+        {Prompter::Yes, Prompter::Answer::Yes},      {Prompter::No, Prompter::Answer::No},
+        {Prompter::Ok, Prompter::Answer::Ok},        {Prompter::Abort, Prompter::Answer::Abort},
+        {Prompter::Retry, Prompter::Answer::Retry},  {Prompter::Ignore, Prompter::Answer::Ignore},
         {Prompter::Cancel, Prompter::Answer::Cancel}};
     std::vector<std::pair<QAbstractButton*, Prompter::Answer>> creati;
     QAbstractButton* esc = nullptr;
@@ -54,8 +62,10 @@ Prompter::Answer mostra(QWidget* parent, QMessageBox::Icon icona, const QString&
             esc = b;
         if (creati.size() == 1) box.setDefaultButton(b);
     }
-    if (esc) box.setEscapeButton(esc);
-    else if (creati.size() == 1) box.setEscapeButton(creati.front().first);
+    if (esc)
+        box.setEscapeButton(esc);
+    else if (creati.size() == 1)
+        box.setEscapeButton(creati.front().first);
     box.exec();
     for (const auto& [b, risposta] : creati)
         if (box.clickedButton() == b) return risposta;
@@ -68,20 +78,25 @@ Prompter::Answer mostra(QWidget* parent, QMessageBox::Icon icona, const QString&
 
 QString QtPrompter::testoBottone(Answer a) {
     switch (a) {
-        case Answer::Ok: return QStringLiteral("OK");
-        case Answer::Cancel: return QStringLiteral("Annulla");
-        case Answer::Yes: return QStringLiteral("Sì");
-        case Answer::No: return QStringLiteral("No");
-        case Answer::Abort: return QStringLiteral("Interrompi");
-        case Answer::Retry: return QStringLiteral("Riprova");
-        case Answer::Ignore: return QStringLiteral("Ignora");
+        case Answer::Ok:
+            return QStringLiteral("OK");
+        case Answer::Cancel:
+            return QStringLiteral("Annulla");
+        case Answer::Yes:
+            return QStringLiteral("Sì");
+        case Answer::No:
+            return QStringLiteral("No");
+        case Answer::Abort:
+            return QStringLiteral("Interrompi");
+        case Answer::Retry:
+            return QStringLiteral("Riprova");
+        case Answer::Ignore:
+            return QStringLiteral("Ignora");
     }
     return {};
 }
 
-void QtPrompter::info(const QString& text) {
-    mostra(parent_, QMessageBox::Information, text, Ok);
-}
+void QtPrompter::info(const QString& text) { mostra(parent_, QMessageBox::Information, text, Ok); }
 
 void QtPrompter::warning(const QString& text) { mostra(parent_, QMessageBox::Warning, text, Ok); }
 
@@ -145,8 +160,7 @@ bool QtPrompter::chooseFolder(const QString& caption, QString& path) {
     return true;
 }
 
-bool QtPrompter::chooseTable(const QString& caption, const QStringList& tables,
-                             QString& chosen) {
+bool QtPrompter::chooseTable(const QString& caption, const QStringList& tables, QString& chosen) {
     TListTabForm f(parent_, tables);
     if (!caption.isEmpty()) f.setWindowTitle(caption);
     f.exec();

@@ -29,8 +29,7 @@ public:
     bool chooseOpenFile(const QString& caption, const QString& filter, QString& path) override;
     bool chooseSaveFile(const QString& caption, const QString& filter, QString& path) override;
     bool chooseFolder(const QString& caption, QString& path) override;
-    bool chooseTable(const QString& caption, const QStringList& tables,
-                     QString& chosen) override;
+    bool chooseTable(const QString& caption, const QStringList& tables, QString& chosen) override;
 
 private:
     QPointer<QWidget> parent_;

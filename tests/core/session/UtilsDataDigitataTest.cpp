@@ -20,13 +20,13 @@ TEST(RiformattaDataDigitata, TypedTextsBecomeDates) {
         {"5/", Esito::Cambiato, "05/", 0, 0},
         {"31", Esito::Cambiato, "31/", 0, 0},
         {"01", Esito::Cambiato, "01/", 0, 0},
-        {"32", Esito::Errore, "32", 0, 2},          // errore1
+        {"32", Esito::Errore, "32", 0, 2},  // errore1
         {"00", Esito::Errore, "00", 0, 2},
-        {"ab", Esito::Errore, "ab", 0, 2},          // no digit gives 0
+        {"ab", Esito::Errore, "ab", 0, 2},  // no digit gives 0
         {"05/3/", Esito::Cambiato, "05/03/", 0, 0},
         {"05/12", Esito::Cambiato, "05/12/", 0, 0},
         {"05/07", Esito::Cambiato, "05/07/", 0, 0},
-        {"05/13", Esito::Errore, "05/13", 3, 3},    // errore2
+        {"05/13", Esito::Errore, "05/13", 3, 3},  // errore2
         {"05/00", Esito::Errore, "05/00", 3, 3},
         {"01/02/24", Esito::Cambiato, "01/02/2024", 0, 0},
         {"01/02/75", Esito::Cambiato, "01/02/1975", 0, 0},
@@ -35,7 +35,7 @@ TEST(RiformattaDataDigitata, TypedTextsBecomeDates) {
         {"01/02/00", Esito::Cambiato, "01/02/2000", 0, 0},
         {"01/02/19", Esito::Invariato, "01/02/19", 0, 0},  // a four-digit year follows
         {"01/02/20", Esito::Invariato, "01/02/20", 0, 0},
-        {"01/02/2x", Esito::Errore, "01/02/2x", 6, 3},     // errore3
+        {"01/02/2x", Esito::Errore, "01/02/2x", 6, 3},  // errore3
         {"01/02/ 5", Esito::Errore, "01/02/ 5", 6, 3},
         {"", Esito::Invariato, "", 0, 0},
         {"1", Esito::Invariato, "1", 0, 0},

@@ -15,8 +15,7 @@ namespace {
 int64_t transazioniAperte(fb::Database& db) {
     fb::Transaction tr(db);
     fb::Statement st(db, tr);
-    st.setSql(
-        "SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
+    st.setSql("SELECT COUNT(*) FROM MON$TRANSACTIONS WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION");
     st.execute();
     const int64_t n = st.field(0).asInt64();
     st.close();
@@ -52,9 +51,9 @@ TEST(CaricaCampiTabella, DescribesEveryTypeInFieldOrderWithItsKey) {
         {"C_DATE", TipoCampo::Date, 0, 0, 0, false},
         {"C_TIME", TipoCampo::Time, 0, 0, 0, false},
         {"C_DEC", TipoCampo::Decimal, 0, 15, 2, false},
-        {"C_NUM9", TipoCampo::Decimal, 0, 9, 3, false},   // stored as INTEGER
-        {"C_NUM4", TipoCampo::Decimal, 0, 4, 1, false},   // stored as SMALLINT
-        {"C_NUM18", TipoCampo::Decimal, 0, 18, 4, false}, // stored as BIGINT, sub-type 1
+        {"C_NUM9", TipoCampo::Decimal, 0, 9, 3, false},    // stored as INTEGER
+        {"C_NUM4", TipoCampo::Decimal, 0, 4, 1, false},    // stored as SMALLINT
+        {"C_NUM18", TipoCampo::Decimal, 0, 18, 4, false},  // stored as BIGINT, sub-type 1
         {"C_TS", TipoCampo::Timestamp, 0, 0, 0, false},
         {"C_VC", TipoCampo::Varchar, 40, 0, 0, false},
         {"C_CH", TipoCampo::Char, 7, 0, 0, false},
@@ -80,8 +79,9 @@ TEST(CaricaCampiTabella, DescribesEveryTypeInFieldOrderWithItsKey) {
 
 TEST(CaricaCampiTabella, MissingEmptyOrOddNamesGiveFalseAndAnEmptyList) {
     qgtest::TempDatabase t;
-    t.exec("CREATE TABLE SENZA_CHIAVE (A INTEGER, B VARCHAR(5));\n"
-           "CREATE TABLE \"Mista\" (\"x\" INTEGER NOT NULL PRIMARY KEY);");
+    t.exec(
+        "CREATE TABLE SENZA_CHIAVE (A INTEGER, B VARCHAR(5));\n"
+        "CREATE TABLE \"Mista\" (\"x\" INTEGER NOT NULL PRIMARY KEY);");
     TCampoSQLList campi;
     for (const QString& nome : {QString("NON_ESISTE"), QString(), QString("senza_chiave"),
                                 QString("X' OR '1'='1"), QString(200, u'A')}) {
@@ -104,23 +104,31 @@ TEST(DbUtils, TypeMappingsAndNames) {
         int tipo, sottotipo, scala;
         uint8_t atteso;
     };
-    for (const Caso& c : std::initializer_list<Caso>{
-             {7, 0, 0, TipoCampo::SmallInt}, {7, 1, -1, TipoCampo::Decimal},
-             {8, 0, 0, TipoCampo::Integer}, {8, 1, -2, TipoCampo::Decimal},
-             {8, 2, -2, TipoCampo::Decimal}, {10, 0, 0, TipoCampo::Float},
-             {12, 0, 0, TipoCampo::Date}, {13, 0, 0, TipoCampo::Time},
-             {14, 0, 0, TipoCampo::Char}, {16, 0, 0, TipoCampo::BigInt},
-             {16, 1, -4, TipoCampo::Decimal}, {16, 2, -2, TipoCampo::Decimal},
-             {16, 2, 0, TipoCampo::Decimal}, {27, 0, 0, TipoCampo::DoublePrecision},
-             {35, 0, 0, TipoCampo::Timestamp}, {37, 0, 0, TipoCampo::Varchar},
-             {261, 1, 0, TipoCampo::Blob}, {23, 0, 0, TipoCampo::Sconosciuto},
-             {40, 0, 0, TipoCampo::Sconosciuto}}) {
+    for (const Caso& c : std::initializer_list<Caso>{{7, 0, 0, TipoCampo::SmallInt},
+                                                     {7, 1, -1, TipoCampo::Decimal},
+                                                     {8, 0, 0, TipoCampo::Integer},
+                                                     {8, 1, -2, TipoCampo::Decimal},
+                                                     {8, 2, -2, TipoCampo::Decimal},
+                                                     {10, 0, 0, TipoCampo::Float},
+                                                     {12, 0, 0, TipoCampo::Date},
+                                                     {13, 0, 0, TipoCampo::Time},
+                                                     {14, 0, 0, TipoCampo::Char},
+                                                     {16, 0, 0, TipoCampo::BigInt},
+                                                     {16, 1, -4, TipoCampo::Decimal},
+                                                     {16, 2, -2, TipoCampo::Decimal},
+                                                     {16, 2, 0, TipoCampo::Decimal},
+                                                     {27, 0, 0, TipoCampo::DoublePrecision},
+                                                     {35, 0, 0, TipoCampo::Timestamp},
+                                                     {37, 0, 0, TipoCampo::Varchar},
+                                                     {261, 1, 0, TipoCampo::Blob},
+                                                     {23, 0, 0, TipoCampo::Sconosciuto},
+                                                     {40, 0, 0, TipoCampo::Sconosciuto}}) {
         EXPECT_EQ(TipoCampoDaTipoServer(c.tipo, c.sottotipo, c.scala), c.atteso)
             << c.tipo << "/" << c.sottotipo << "/" << c.scala;
     }
-    const char* nomi[] = {"SCONOSCIUTO", "INTEGER", "BIGINT",    "SMALLINT",
-                          "FLOAT",       "DATE",    "TIME",      "DECIMAL",
-                          "TIMESTAMP",   "VARCHAR", "CHAR",      "DOUBLE PRECISION",
+    const char* nomi[] = {"SCONOSCIUTO", "INTEGER",    "BIGINT", "SMALLINT",
+                          "FLOAT",       "DATE",       "TIME",   "DECIMAL",
+                          "TIMESTAMP",   "VARCHAR",    "CHAR",   "DOUBLE PRECISION",
                           "BLOB",        "SCONOSCIUTO"};
     for (int i = 0; i < int(std::size(nomi)); ++i) EXPECT_EQ(NomeTipoSQL(i), nomi[i]) << i;
     EXPECT_EQ(NomeTipoSQL(-1), "SCONOSCIUTO");
@@ -136,10 +144,10 @@ TEST(DbUtils, DatasetColumnsMapLikeTheirFields) {
         "CAST(1 AS NUMERIC(18,2)), CURRENT_DATE, CURRENT_TIME, CURRENT_TIMESTAMP, "
         "CAST('x' AS BLOB SUB_TYPE 1), CAST(1 AS BIGINT), TRUE FROM RDB$DATABASE");
     st.prepare();
-    const uint8_t attesi[] = {TipoCampo::Varchar, TipoCampo::Varchar,   TipoCampo::SmallInt,
-                              TipoCampo::Integer, TipoCampo::Float,     TipoCampo::Float,
-                              TipoCampo::Decimal, TipoCampo::Decimal,   TipoCampo::Date,
-                              TipoCampo::Time,    TipoCampo::Timestamp, TipoCampo::Blob,
+    const uint8_t attesi[] = {TipoCampo::Varchar, TipoCampo::Varchar,    TipoCampo::SmallInt,
+                              TipoCampo::Integer, TipoCampo::Float,      TipoCampo::Float,
+                              TipoCampo::Decimal, TipoCampo::Decimal,    TipoCampo::Date,
+                              TipoCampo::Time,    TipoCampo::Timestamp,  TipoCampo::Blob,
                               TipoCampo::BigInt,  TipoCampo::Sconosciuto};
     ASSERT_EQ(st.fieldCount(), int(std::size(attesi)));
     for (int i = 0; i < st.fieldCount(); ++i)
@@ -148,10 +156,11 @@ TEST(DbUtils, DatasetColumnsMapLikeTheirFields) {
 
 TEST(DbUtils, ExistenceCountsAndGenerators) {
     qgtest::TempDatabase t;
-    t.exec("CREATE TABLE T (ID INTEGER);\n"
-           "INSERT INTO T VALUES (1);\nINSERT INTO T VALUES (2);\nINSERT INTO T VALUES (3);\n"
-           "CREATE TABLE \"Mista\" (A INTEGER);\nINSERT INTO \"Mista\" VALUES (1);\n"
-           "CREATE GENERATOR G_UNO;");
+    t.exec(
+        "CREATE TABLE T (ID INTEGER);\n"
+        "INSERT INTO T VALUES (1);\nINSERT INTO T VALUES (2);\nINSERT INTO T VALUES (3);\n"
+        "CREATE TABLE \"Mista\" (A INTEGER);\nINSERT INTO \"Mista\" VALUES (1);\n"
+        "CREATE GENERATOR G_UNO;");
     fb::Transaction tr(t.db());
     EXPECT_TRUE(EsisteTabella("T", t.db(), tr));
     EXPECT_TRUE(tr.active());
@@ -180,8 +189,7 @@ TEST(DbUtils, TransactionsFromAMask) {
     t.exec("CREATE TABLE T (ID INTEGER);");
     auto tr = CreaTransazioneNoWait(t.db());
     EXPECT_TRUE(tr->active());
-    EXPECT_EQ(tr->params(),
-              (std::vector<std::string>{"isc_tpb_concurrency", "isc_tpb_nowait"}));
+    EXPECT_EQ(tr->params(), (std::vector<std::string>{"isc_tpb_concurrency", "isc_tpb_nowait"}));
     fb::Statement ins(t.db(), *tr);
     ins.setSql("INSERT INTO T VALUES (1)");
     ins.execute();

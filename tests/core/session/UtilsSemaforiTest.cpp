@@ -15,9 +15,10 @@ namespace {
 
 TEST(TDBRecordLocker, AnswersLockedMissingAndBusy) {
     qgtest::TempDatabase t;
-    t.exec("CREATE TABLE R (A INTEGER NOT NULL, B VARCHAR(10) NOT NULL, V INTEGER,\n"
-           " PRIMARY KEY (A, B));\n"
-           "INSERT INTO R VALUES (1, 'uno', 0);");
+    t.exec(
+        "CREATE TABLE R (A INTEGER NOT NULL, B VARCHAR(10) NOT NULL, V INTEGER,\n"
+        " PRIMARY KEY (A, B));\n"
+        "INSERT INTO R VALUES (1, 'uno', 0);");
     auto tr = CreaTransazioneNoWait(t.db());
     TDBRecordLocker primo;
     primo.setTransaction(tr.get());
@@ -70,8 +71,7 @@ protected:
             "TRIM(IIF(DATAORA IS NULL, 'senza ora', '')) FROM SEMAFORI_LOG ORDER BY ID");
         for (st.execute(); !st.eof(); st.next()) {
             std::string r;
-            for (int i = 0; i < st.fieldCount(); ++i)
-                r += (i ? "|" : "") + st.field(i).asString();
+            for (int i = 0; i < st.fieldCount(); ++i) r += (i ? "|" : "") + st.field(i).asString();
             righe.push_back(r);
         }
         tr.commit();

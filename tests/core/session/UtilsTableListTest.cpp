@@ -11,12 +11,13 @@ namespace {
 
 TEST(LeggiTabelleUtente, ListsUserTablesTrimmedInTheServersOrder) {
     qgtest::TempDatabase t;
-    t.exec("CREATE TABLE ZETA (A INTEGER);\n"
-           "CREATE TABLE ALFA (A INTEGER);\n"
-           "CREATE TABLE \"beta minuscola\" (A INTEGER);\n"
-           "CREATE TABLE \"Beta\" (A INTEGER);\n"
-           "CREATE VIEW V_ALFA AS SELECT A FROM ALFA;\n"
-           "CREATE GLOBAL TEMPORARY TABLE GTT (A INTEGER);");
+    t.exec(
+        "CREATE TABLE ZETA (A INTEGER);\n"
+        "CREATE TABLE ALFA (A INTEGER);\n"
+        "CREATE TABLE \"beta minuscola\" (A INTEGER);\n"
+        "CREATE TABLE \"Beta\" (A INTEGER);\n"
+        "CREATE VIEW V_ALFA AS SELECT A FROM ALFA;\n"
+        "CREATE GLOBAL TEMPORARY TABLE GTT (A INTEGER);");
     // Names sort as the server compares them (byte order): upper case first.
     EXPECT_EQ(LeggiTabelleUtente(t.db()),
               (QStringList{"ALFA", "Beta", "GTT", "ZETA", "beta minuscola"}));

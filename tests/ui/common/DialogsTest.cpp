@@ -9,12 +9,12 @@
 #include <chrono>
 #include <thread>
 
+#include "UiTestApp.h"
 #include "ui/common/TAvanzamentoForm.h"
 #include "ui/common/TEditData.h"
 #include "ui/common/TQimDataForm.h"
 #include "ui/common/TQimIn1Form.h"
 #include "ui/common/TQimIn2Form.h"
-#include "UiTestApp.h"
 
 using namespace qg;
 

@@ -5,14 +5,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPushButton>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 
+#include "UiTestApp.h"
 #include "ui/common/QtPrompter.h"
 #include "ui/common/TListTabForm.h"
 #include "ui/common/TQimIn1Form.h"
-#include "UiTestApp.h"
 
 using namespace qg;
 
@@ -36,7 +36,7 @@ TEST(QtPrompter, QuestionsHaveItalianButtons) {
     QtPrompter p;
     struct Caso {
         Prompter::Buttons bottoni;
-        QStringList testi;  // sorted
+        QStringList testi;    // sorted
         const char* premuto;  // nullptr: Esc
         Prompter::Answer atteso;
     };
@@ -55,8 +55,10 @@ TEST(QtPrompter, QuestionsHaveItalianButtons) {
             testo = box->text();
             testi = testiBottoni(box);
             if (c.premuto) {
-                if (auto* b = bottone(box, QString::fromUtf8(c.premuto))) b->click();
-                else box->reject();
+                if (auto* b = bottone(box, QString::fromUtf8(c.premuto)))
+                    b->click();
+                else
+                    box->reject();
             } else {
                 QTest::keyClick(box, Qt::Key_Escape);
             }

@@ -3,9 +3,9 @@
 
 #include <QTest>
 
+#include "UiTestApp.h"
 #include "ui/common/TDBEditData.h"
 #include "ui/common/TEditData.h"
-#include "UiTestApp.h"
 
 using namespace qg;
 
@@ -21,14 +21,14 @@ TEST(TEditData, TypingReformatsTowardsADate) {
     const Caso casi[] = {
         {"5/", "05/", ""},
         {"31", "31/", ""},
-        {"32", "32", "32"},               // no such day: everything selected
-        {"0513", "05/13", "13"},          // no such month: the month selected
+        {"32", "32", "32"},       // no such day: everything selected
+        {"0513", "05/13", "13"},  // no such month: the month selected
         {"5/3/", "05/03/", ""},
         {"010224", "01/02/2024", ""},
         {"010275", "01/02/1975", ""},
-        {"01021999", "01/02/1999", ""},   // a four-digit year stays as typed
+        {"01021999", "01/02/1999", ""},  // a four-digit year stays as typed
         {"0102x", "01/02/x", ""},
-        {"0102xy", "01/02/xy", "xy"},     // a year that is not a number
+        {"0102xy", "01/02/xy", "xy"},  // a year that is not a number
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.digitato);

@@ -5,9 +5,9 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "UiTestApp.h"
 #include "support/TempDatabase.h"
 #include "ui/common/TListTabForm.h"
-#include "UiTestApp.h"
 
 using namespace qg;
 
@@ -17,9 +17,10 @@ class ListTab : public ::testing::Test {
 protected:
     void SetUp() override {
         qgtest::uiApp();
-        t.exec("CREATE TABLE CLIENTI (ID INTEGER);\n"
-               "CREATE TABLE ARTICOLI (ID INTEGER);\n"
-               "CREATE VIEW V_CLIENTI AS SELECT ID FROM CLIENTI;");
+        t.exec(
+            "CREATE TABLE CLIENTI (ID INTEGER);\n"
+            "CREATE TABLE ARTICOLI (ID INTEGER);\n"
+            "CREATE VIEW V_CLIENTI AS SELECT ID FROM CLIENTI;");
     }
     static QStringList voci(const TListTabForm& f) {
         QStringList l;
