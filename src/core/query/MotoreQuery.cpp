@@ -173,6 +173,11 @@ bool MotoreQuery::EseguiInterrogazione(const Definizione& def, const ParametriEs
     return true;
 }
 
+void MotoreQuery::rilascia() {
+    risultato_->close();
+    risultato_->clearSql();
+}
+
 QStringList MotoreQuery::nomiCampiRisultato() const {
     QStringList nomi;
     if (locale_) return tabellaLocale_.fieldNames();

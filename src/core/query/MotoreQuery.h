@@ -99,11 +99,15 @@ public:
     bool ApplicaOrdinamento();
     // SalvaAspetto: one look row per result field, in field order.
     std::vector<RigaAspetto> SalvaAspetto() const;
+    // The names of the result's fields (of the local table when it is the result).
+    QStringList nomiCampiRisultato() const;
+    // Closes the result and lets go of its statement, so that the tables it read
+    // can be dropped.
+    void rilascia();
 
 private:
     bool apri(const QStringList& linee);
     bool calcolaProcedurali(const QStringList& somme, const QStringList& interi);
-    QStringList nomiCampiRisultato() const;
 
     fb::Database* db_;
     Prompter* prompter_;

@@ -1,0 +1,285 @@
+#include "core/query/CatenaQuery.h"
+
+#include <QSet>
+
+#include "core/common/Prompter.h"
+#include "core/common/SqlText.h"
+#include "core/query/CodiciRaggruppamento.h"
+#include "core/query/CondizioneQuery.h"
+#include "fb/Database.h"
+#include "fb/Dataset.h"
+#include "fb/Error.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+namespace qg {
+
+namespace {
+
+constexpr int kUltimoLivello = 30;
+
+QString codiceTesto(double codice) { return QString::number(qlonglong(codice)); }
+
+// The column type of a result field for the chain table.
+QString tipoColonna(const fb::FieldDef& f) {
+    const int car = f.size > 0 ? f.size : qMax(1, f.charLength());
+    if (f.isBlob()) return QStringLiteral("BLOB SUB_TYPE %1").arg(f.subtype);
+    if (f.sqltype == SQL_TEXT) return QStringLiteral("CHAR(%1)").arg(car);
+    if (f.sqltype == SQL_VARYING) return QStringLiteral("VARCHAR(%1)").arg(car);
+    if (f.isDecimal())
+        return QStringLiteral("NUMERIC(%1,%2)")
+            .arg(f.precision > 0 ? f.precision : 18)
+            .arg(-f.scale);
+    switch (f.sqltype) {
+        case SQL_SHORT: return QStringLiteral("SMALLINT");
+        case SQL_LONG: return QStringLiteral("INTEGER");
+        case SQL_INT64: return QStringLiteral("BIGINT");
+        case SQL_FLOAT: return QStringLiteral("FLOAT");
+        case SQL_TYPE_DATE: return QStringLiteral("DATE");
+        case SQL_TYPE_TIME: return QStringLiteral("TIME");
+        case SQL_TIMESTAMP: return QStringLiteral("TIMESTAMP");
+        case SQL_BOOLEAN: return QStringLiteral("BOOLEAN");
+        default: return QStringLiteral("DOUBLE PRECISION");
+    }
+}
+
+void eseguiDdl(fb::Database& db, const QString& sql) {
+    fb::Transaction tr(db);
+    fb::Statement st(db, tr);
+    st.setParamCheck(false);
+    st.setSql(sql.toStdString());
+    st.execute();
+    tr.commit();
+}
+
+int posizioneSuccessiva(const Definizione& def) {
+    for (int i = int(def.size()); i-- > 0;)
+        if (def[size_t(i)].Mostra == TipoRiga::Catena && def[size_t(i)].Nome == kQuerySuccessiva)
+            return i;
+    return -1;
+}
+
+}  // namespace
+
+CatenaQuery::CatenaQuery(MotoreQuery& motore, Prompter& prompter, int utente,
+                         const QString& tabella, int area, double codice,
+                         const Definizione& iniziale)
+    : motore_(&motore),
+      prompter_(&prompter),
+      utente_(utente),
+      tabella_(tabella),
+      area_(area),
+      codice_(codice),
+      def_(iniziale) {
+    carica(area_, codice_);
+}
+
+ParametriEsecuzione CatenaQuery::parametri() const {
+    ParametriEsecuzione p;
+    p.livello = livello_;
+    p.tabellaPrincipale = tabella_;
+    p.codicePasso = codicePasso_;
+    p.area = area_;
+    p.codice = codice_;
+    p.storico = true;
+    p.unione = StoricoQuery::flag(def_).unione;
+    p.utente = utente_;
+    return p;
+}
+
+bool CatenaQuery::esegui() { return motore_->EseguiInterrogazione(def_, parametri()); }
+
+void CatenaQuery::salva() {
+    StoricoQuery(motore_->database()).salvaInterrogazione(areaCorrente(), codiceCorrente(), def_);
+}
+
+bool CatenaQuery::carica(int area, double codice) {
+    auto letta = StoricoQuery(motore_->database()).leggiInterrogazione(area, codice);
+    if (!letta) return false;
+    def_ = std::move(*letta);
+    return true;
+}
+
+void CatenaQuery::rilasciaRisultato() {
+    motore_->rilascia();
+    fb::Transaction& tr = motore_->database().defaultTransaction();
+    if (tr.active()) tr.commit();
+}
+
+void CatenaQuery::eliminaTabelleCatena() {
+    rilasciaRisultato();
+    for (int l = 0; l <= kUltimoLivello; ++l) {
+        try {
+            eseguiDdl(motore_->database(),
+                      QStringLiteral("DROP TABLE ") + MotoreQuery::nomeTabellaCatena(utente_, l));
+        } catch (const fb::Error&) {
+        }
+    }
+}
+
+void CatenaQuery::creaTabellaCatena() {
+    fb::Dataset& r = motore_->risultato();
+    const QString nome = MotoreQuery::nomeTabellaCatena(utente_, livello_);
+    QStringList colonne;
+    for (const fb::FieldDef& f : r.fieldDefs())
+        colonne << SqlText::quoteIdentifier(QString::fromStdString(f.name)) + u' ' + tipoColonna(f);
+    QStringList sql = motore_->sql();
+    for (qsizetype i = 0; i < sql.size(); ++i)
+        if (sql[i].contains(QLatin1StringView("ORDER BY"), Qt::CaseInsensitive)) {
+            sql.erase(sql.begin() + i, sql.end());
+            break;
+        }
+
+    rilasciaRisultato();
+    fb::Database& db = motore_->database();
+    try {
+        eseguiDdl(db, QStringLiteral("DROP TABLE ") + nome);
+    } catch (const fb::Error&) {
+    }
+    eseguiDdl(db, QStringLiteral("CREATE TABLE ") + nome + QStringLiteral(" (") +
+                      colonne.join(QLatin1StringView(", ")) + u')');
+    eseguiDdl(db, QStringLiteral("INSERT INTO ") + nome + u'\n' + sql.join(u'\n'));
+}
+
+bool CatenaQuery::PassaAQuerySuccessiva() {
+    if (livello_ == 0) eliminaTabelleCatena();
+    StoricoQuery storico(motore_->database());
+    const int pos = posizioneSuccessiva(def_);
+    if (pos >= 0) {
+        const double successivo = def_[size_t(pos)].Condizione.toDouble();
+        if (!esegui() || !ValidazioneNuovaRisposta()) return false;
+        creaTabellaCatena();
+        ++livello_;
+        codicePasso_ = successivo;
+        carica(kAreaPassiSuccessivi, successivo);
+        return true;
+    }
+
+    const double nuovo = storico.primoCodiceStoricoUtile();
+    def_.push_back({def_.empty() ? 1 : def_.back().Numero + 1, kQuerySuccessiva,
+                    TipoRiga::Catena, codiceTesto(nuovo)});
+    salva();
+    if (!esegui()) return false;
+    const QStringList campi = motore_->nomiCampiRisultato();
+    creaTabellaCatena();
+
+    Definizione nuova{{1, kQueryPrecedente, TipoRiga::Catena, codiceTesto(codiceCorrente())}};
+    int n = 1;
+    for (const QString& c : campi) nuova.push_back({++n, c, TipoRiga::Mostrato, {}});
+    ++livello_;
+    codicePasso_ = nuovo;
+    def_ = std::move(nuova);
+    salva();
+    carica(kAreaPassiSuccessivi, nuovo);
+    return true;
+}
+
+bool CatenaQuery::PassaAQueryPrecedente(bool chiedi) {
+    if (livello_ == 0) return false;
+    StoricoQuery storico(motore_->database());
+    if (chiedi && storico.interrogazioneCambiata(areaCorrente(), codiceCorrente(), def_) &&
+        prompter_->question(kAggiornareStorico, Prompter::OkCancel) == Prompter::Answer::Ok)
+        salva();
+    rilasciaRisultato();
+    if (def_.empty() || def_.front().Mostra != TipoRiga::Catena ||
+        def_.front().Nome != kQueryPrecedente)
+        return false;
+    const double precedente = def_.front().Condizione.toDouble();
+    --livello_;
+    if (livello_ > 0) {
+        codicePasso_ = precedente;
+        carica(kAreaPassiSuccessivi, precedente);
+    } else {
+        codicePasso_ = 0;
+        carica(area_, codice_);
+    }
+    return true;
+}
+
+bool CatenaQuery::EliminaUltimaQuerySuccessiva() {
+    if (livello_ == 0) return false;
+    if (!def_.empty() && def_.back().Mostra == TipoRiga::Catena) {
+        prompter_->warning(kSoloUltimaSuccessiva);
+        return false;
+    }
+    StoricoQuery(motore_->database()).elimina(kAreaPassiSuccessivi, codicePasso_);
+    if (!PassaAQueryPrecedente(false)) return false;
+    const int pos = posizioneSuccessiva(def_);
+    if (pos >= 0) def_.erase(def_.begin() + pos);
+    salva();
+    return true;
+}
+
+bool CatenaQuery::ValidazioneNuovaRisposta() {
+    StoricoQuery storico(motore_->database());
+    if (!storico.interrogazioneCambiata(areaCorrente(), codiceCorrente(), def_)) return true;
+    auto chiediESalva = [&] {
+        if (prompter_->question(kAggiornareStorico, Prompter::OkCancel) == Prompter::Answer::Ok)
+            salva();
+        return true;
+    };
+    const int pos = posizioneSuccessiva(def_);
+    if (pos < 0) return chiediESalva();
+    const double successivo = def_[size_t(pos)].Condizione.toDouble();
+    const auto letta = storico.leggiInterrogazione(kAreaPassiSuccessivi, successivo);
+    if (!letta) return chiediESalva();
+    const Definizione& succ = *letta;
+
+    const QStringList campi = motore_->nomiCampiRisultato();
+    QSet<QString> nelRisultato;
+    for (const QString& c : campi) nelRisultato.insert(c.toUpper());
+    size_t primaJoin = succ.size();
+    for (size_t i = 0; i < succ.size(); ++i)
+        if (succ[i].Mostra == TipoRiga::JoinSinistro) {
+            primaJoin = i;
+            break;
+        }
+    bool impossibile = false, daRicostruire = false;
+    QSet<QString> nellaSuccessiva;
+    for (size_t i = 0; i < primaJoin; ++i) {
+        const RigaDefinizione& r = succ[i];
+        if (r.Mostra != TipoRiga::Nascosto && r.Mostra != TipoRiga::Mostrato) continue;
+        nellaSuccessiva.insert(r.Nome.toUpper());
+        if (nelRisultato.contains(r.Nome.toUpper())) continue;
+        if (r.Mostra == TipoRiga::Mostrato) impossibile = true;
+        for (const RigaDefinizione& altra : succ)
+            if (CondizioneQuery::eGrezza(altra.Condizione) &&
+                CondizioneQuery::qualificaNomeCampo(altra.Condizione, r.Nome) != altra.Condizione)
+                impossibile = true;
+        daRicostruire = true;
+    }
+    for (const QString& c : campi)
+        if (!nellaSuccessiva.contains(c.toUpper())) daRicostruire = true;
+
+    if (impossibile) {
+        prompter_->question(kModificaImpossibile, Prompter::Ok);
+        carica(areaCorrente(), codiceCorrente());
+        return false;
+    }
+    if (!daRicostruire) return chiediESalva();
+
+    Definizione nuova;
+    for (const RigaDefinizione& r : succ)
+        if (r.Mostra == TipoRiga::Catena && r.Nome == kQueryPrecedente) {
+            nuova.push_back(r);
+            break;
+        }
+    for (const QString& c : campi) {
+        RigaDefinizione riga{0, c, TipoRiga::Nascosto, {}};
+        for (size_t i = 0; i < primaJoin; ++i)
+            if (succ[i].eCampo() && succ[i].Nome.compare(c, Qt::CaseInsensitive) == 0) {
+                riga.Mostra = succ[i].Mostra;
+                riga.Condizione = succ[i].Condizione;
+                break;
+            }
+        nuova.push_back(riga);
+    }
+    for (size_t i = primaJoin; i < succ.size(); ++i) nuova.push_back(succ[i]);
+    int n = 0;
+    for (RigaDefinizione& r : nuova) r.Numero = ++n;
+    storico.salvaInterrogazione(kAreaPassiSuccessivi, successivo, nuova);
+    salva();
+    return true;
+}
+
+}  // namespace qg

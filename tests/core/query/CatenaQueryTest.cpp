@@ -1,0 +1,127 @@
+// Chains of successive queries on a real embedded database: each step queries the
+// table that holds the result of the step before.
+#include <gtest/gtest.h>
+
+#include "core/query/CatenaQuery.h"
+#include "fb/Dataset.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempDatabase.h"
+
+#include "../common/QtPrinters.h"
+
+using namespace qg;
+
+namespace {
+
+class CatenaQueryTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        t.exec(
+            "CREATE TABLE CLIENTI (CODICE INTEGER NOT NULL, NOME VARCHAR(30), DATA DATE,"
+            " IMPORTO NUMERIC(15,2));\n"
+            "CREATE TABLE \"STOINT\" (Codice1 INTEGER Not Null, Codice2 Float Not Null,"
+            " Numero INTEGER Not Null, Nome VarChar(40), Mostra INTEGER, Condizione VarChar(1024),"
+            " CONSTRAINT \"STOINT_CHIAVEPRIMARIA\" PRIMARY KEY (Codice1,Codice2,Numero));\n"
+            "CREATE TABLE \"STOASP\" (Codice1 INTEGER Not Null, Codice2 Float Not Null,"
+            " NCampo INTEGER Not Null, NomeCampo VarChar(31), Dim INTEGER, Vis INTEGER,"
+            " Pos INTEGER, Raggruppa INTEGER,"
+            " CONSTRAINT \"STOASP_CHIAVEPRIMARIA\" PRIMARY KEY (Codice1,Codice2,NCampo));\n"
+            "INSERT INTO CLIENTI VALUES (1, 'ROSSI', '2024-01-01', 10.25);\n"
+            "INSERT INTO CLIENTI VALUES (2, 'BIANCHI', '2024-01-02', 5);\n"
+            "INSERT INTO CLIENTI VALUES (3, 'VERDI', '2024-01-03', 7);\n"
+            "INSERT INTO CLIENTI VALUES (4, 'NERI', '2024-01-04', 1);\n");
+    }
+
+    // Step 0 of query 7: CODICE and NOME of the clients before the fourth.
+    std::unique_ptr<CatenaQuery> catena() {
+        Definizione def{{1, "CODICE", 1, "(CODICE<4)"},
+                        {2, "NOME", 1, ""},
+                        {3, "DATA", 0, ""},
+                        {4, "IMPORTO", 0, ""}};
+        return std::make_unique<CatenaQuery>(motore, prompter, 0, "CLIENTI", 0, 7, def);
+    }
+
+    int righe(const std::string& tabella) { return std::stoi(t.scalar("SELECT COUNT(*) FROM " + tabella)); }
+    std::string passi() {
+        return t.scalar("SELECT LIST(CAST(Codice2 AS INTEGER) || ':' || Numero || ':' || Nome, ' ') "
+                        "FROM (SELECT * FROM STOINT WHERE Codice1=2000 ORDER BY Codice2, Numero)");
+    }
+
+    qgtest::TempDatabase t;
+    test::ScriptedPrompter prompter;
+    MotoreQuery motore{t.db(), prompter};
+};
+
+TEST_F(CatenaQueryTest, SuccessiveStepQueriesTheMaterialisedResult) {
+    auto c = catena();
+    ASSERT_TRUE(c->PassaAQuerySuccessiva());
+    EXPECT_EQ(c->livello(), 1);
+    EXPECT_EQ(c->codicePasso(), 1);
+    EXPECT_EQ(righe("TMP_RSUCC0000_0000"), 3);
+    EXPECT_EQ(passi(), "1:1:QUERY PRECEDENTE 1:2:CODICE 1:3:NOME");
+    EXPECT_EQ(t.scalar("SELECT Condizione FROM STOINT WHERE Codice1=0 AND Codice2=7 AND Nome='QUERY SUCCESSIVA'"), "1");
+
+    c->definizione()[2].Condizione = "ROSSI";
+    ASSERT_TRUE(c->esegui());
+    EXPECT_TRUE(motore.sql().contains("\"TMP_RSUCC0000_0000\" XX "));
+    motore.risultato().fetchAll();
+    EXPECT_EQ(motore.risultato().recordCount(), 1);
+    EXPECT_TRUE(prompter.messages().isEmpty());
+}
+
+TEST_F(CatenaQueryTest, OnlyTheLastSuccessiveStepCanBeDeleted) {
+    auto c = catena();
+    ASSERT_TRUE(c->PassaAQuerySuccessiva());
+    ASSERT_TRUE(c->PassaAQuerySuccessiva());
+    EXPECT_EQ(c->livello(), 2);
+    EXPECT_EQ(righe("TMP_RSUCC0000_0001"), 3);
+
+    ASSERT_TRUE(c->PassaAQueryPrecedente(false));
+    EXPECT_EQ(c->livello(), 1);
+    EXPECT_FALSE(c->EliminaUltimaQuerySuccessiva());
+    EXPECT_EQ(prompter.messages(), QStringList{"warning: " + kSoloUltimaSuccessiva});
+
+    // Forward along the stored chain, then the last step goes.
+    ASSERT_TRUE(c->PassaAQuerySuccessiva());
+    EXPECT_EQ(c->codicePasso(), 2);
+    ASSERT_TRUE(c->EliminaUltimaQuerySuccessiva());
+    EXPECT_EQ(c->livello(), 1);
+    EXPECT_EQ(c->definizione().back().Nome, "NOME");
+    EXPECT_EQ(passi(), "1:1:QUERY PRECEDENTE 1:2:CODICE 1:3:NOME");
+
+    // Back at level 0 and forward again: the chain tables are made anew.
+    ASSERT_TRUE(c->PassaAQueryPrecedente(false));
+    c->definizione()[0].Condizione = "(CODICE<3)";
+    prompter.answer(Prompter::Answer::Ok);  // save the changed first step
+    ASSERT_TRUE(c->PassaAQuerySuccessiva());
+    EXPECT_EQ(righe("TMP_RSUCC0000_0000"), 2);
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='TMP_RSUCC0000_0001'"), "0");
+}
+
+TEST_F(CatenaQueryTest, ChangedStepRebuildsOrRefusesItsSuccessor) {
+    auto c = catena();
+    ASSERT_TRUE(c->PassaAQuerySuccessiva());
+    c->definizione()[2].Condizione = "(NOME<>'X')";
+    c->salva();
+    ASSERT_TRUE(c->PassaAQueryPrecedente(false));
+
+    // A new field in the result: the successor gets a hidden row for it.
+    c->definizione()[3].Mostra = 1;
+    ASSERT_TRUE(c->PassaAQuerySuccessiva());
+    EXPECT_EQ(passi(), "1:1:QUERY PRECEDENTE 1:2:CODICE 1:3:NOME 1:4:IMPORTO");
+    EXPECT_EQ(c->definizione()[2].Condizione, "(NOME<>'X')");
+    EXPECT_EQ(c->definizione()[3].Mostra, 0);
+    EXPECT_EQ(righe("TMP_RSUCC0000_0000"), 3);
+    EXPECT_EQ(t.scalar("SELECT SUM(IMPORTO) FROM TMP_RSUCC0000_0000"), "22.25");
+
+    // A field the successor shows leaves the result: the change is refused.
+    ASSERT_TRUE(c->PassaAQueryPrecedente(false));
+    c->definizione()[1].Mostra = 0;
+    prompter.answer(Prompter::Answer::Ok);
+    EXPECT_FALSE(c->PassaAQuerySuccessiva());
+    EXPECT_EQ(prompter.messages(), QStringList{"question: " + kModificaImpossibile});
+    EXPECT_EQ(c->livello(), 0);
+    EXPECT_EQ(c->definizione()[1].Mostra, 1);  // the stored step again
+}
+
+}  // namespace
