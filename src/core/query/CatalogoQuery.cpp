@@ -26,7 +26,7 @@ void CatalogoQuery::caricaDefinizione(fb::Database& db, const QString& tabellaPr
     for (const RigaDefinizione& r : def) {
         if (!r.eJoin() || r.Condizione.compare(QLatin1String("UNION"), Qt::CaseInsensitive) == 0)
             continue;
-        const QString t = r.tabellaJoin();
+        const QString t = r.tabellaDaCollegare();
         if (!t.isEmpty() && !contieneTabella(t)) caricaTabella(db, t);
     }
 }

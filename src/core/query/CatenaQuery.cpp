@@ -6,6 +6,7 @@
 #include "core/common/SqlText.h"
 #include "core/query/CodiciRaggruppamento.h"
 #include "core/query/CondizioneQuery.h"
+#include "core/query/QueryCollegate.h"
 #include "fb/Database.h"
 #include "fb/Dataset.h"
 #include "fb/Error.h"
@@ -31,15 +32,24 @@ QString tipoColonna(const fb::FieldDef& f) {
             .arg(f.precision > 0 ? f.precision : 18)
             .arg(-f.scale);
     switch (f.sqltype) {
-        case SQL_SHORT: return QStringLiteral("SMALLINT");
-        case SQL_LONG: return QStringLiteral("INTEGER");
-        case SQL_INT64: return QStringLiteral("BIGINT");
-        case SQL_FLOAT: return QStringLiteral("FLOAT");
-        case SQL_TYPE_DATE: return QStringLiteral("DATE");
-        case SQL_TYPE_TIME: return QStringLiteral("TIME");
-        case SQL_TIMESTAMP: return QStringLiteral("TIMESTAMP");
-        case SQL_BOOLEAN: return QStringLiteral("BOOLEAN");
-        default: return QStringLiteral("DOUBLE PRECISION");
+        case SQL_SHORT:
+            return QStringLiteral("SMALLINT");
+        case SQL_LONG:
+            return QStringLiteral("INTEGER");
+        case SQL_INT64:
+            return QStringLiteral("BIGINT");
+        case SQL_FLOAT:
+            return QStringLiteral("FLOAT");
+        case SQL_TYPE_DATE:
+            return QStringLiteral("DATE");
+        case SQL_TYPE_TIME:
+            return QStringLiteral("TIME");
+        case SQL_TIMESTAMP:
+            return QStringLiteral("TIMESTAMP");
+        case SQL_BOOLEAN:
+            return QStringLiteral("BOOLEAN");
+        default:
+            return QStringLiteral("DOUBLE PRECISION");
     }
 }
 
@@ -87,7 +97,10 @@ ParametriEsecuzione CatenaQuery::parametri() const {
     return p;
 }
 
-bool CatenaQuery::esegui() { return motore_->EseguiInterrogazione(def_, parametri()); }
+bool CatenaQuery::esegui() {
+    if (!TestQueryCollegate(motore_->database(), *prompter_, def_)) return false;
+    return motore_->EseguiInterrogazione(def_, parametri());
+}
 
 void CatenaQuery::salva() {
     StoricoQuery(motore_->database()).salvaInterrogazione(areaCorrente(), codiceCorrente(), def_);
@@ -118,8 +131,17 @@ void CatenaQuery::eliminaTabelleCatena() {
 }
 
 void CatenaQuery::creaTabellaCatena() {
+    creaTabellaRisultato(MotoreQuery::nomeTabellaCatena(utente_, livello_));
+}
+
+bool CatenaQuery::OttieniUltimaRisposta() {
+    while (posizioneSuccessiva(def_) >= 0)
+        if (!PassaAQuerySuccessiva()) return false;
+    return esegui();
+}
+
+void CatenaQuery::creaTabellaRisultato(const QString& nome) {
     fb::Dataset& r = motore_->risultato();
-    const QString nome = MotoreQuery::nomeTabellaCatena(utente_, livello_);
     QStringList colonne;
     for (const fb::FieldDef& f : r.fieldDefs())
         colonne << SqlText::quoteIdentifier(QString::fromStdString(f.name)) + u' ' + tipoColonna(f);
@@ -133,12 +155,13 @@ void CatenaQuery::creaTabellaCatena() {
     rilasciaRisultato();
     fb::Database& db = motore_->database();
     try {
-        eseguiDdl(db, QStringLiteral("DROP TABLE ") + nome);
+        eseguiDdl(db, QStringLiteral("DROP TABLE ") + SqlText::quoteIdentifier(nome));
     } catch (const fb::Error&) {
     }
-    eseguiDdl(db, QStringLiteral("CREATE TABLE ") + nome + QStringLiteral(" (") +
-                      colonne.join(QLatin1StringView(", ")) + u')');
-    eseguiDdl(db, QStringLiteral("INSERT INTO ") + nome + u'\n' + sql.join(u'\n'));
+    eseguiDdl(db, QStringLiteral("CREATE TABLE ") + SqlText::quoteIdentifier(nome) +
+                      QStringLiteral(" (") + colonne.join(QLatin1StringView(", ")) + u')');
+    eseguiDdl(db, QStringLiteral("INSERT INTO ") + SqlText::quoteIdentifier(nome) + u'\n' +
+                      sql.join(u'\n'));
 }
 
 bool CatenaQuery::PassaAQuerySuccessiva() {
@@ -156,8 +179,8 @@ bool CatenaQuery::PassaAQuerySuccessiva() {
     }
 
     const double nuovo = storico.primoCodiceStoricoUtile();
-    def_.push_back({def_.empty() ? 1 : def_.back().Numero + 1, kQuerySuccessiva,
-                    TipoRiga::Catena, codiceTesto(nuovo)});
+    def_.push_back({def_.empty() ? 1 : def_.back().Numero + 1, kQuerySuccessiva, TipoRiga::Catena,
+                    codiceTesto(nuovo)});
     salva();
     if (!esegui()) return false;
     const QStringList campi = motore_->nomiCampiRisultato();

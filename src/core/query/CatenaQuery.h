@@ -35,7 +35,8 @@ public:
     double codiceCorrente() const { return livello_ > 0 ? codicePasso_ : codice_; }
     ParametriEsecuzione parametri() const;
 
-    // Runs the current step (history mode: the stored look is applied).
+    // Prepares the linked queries and runs the current step (history mode: the
+    // stored look is applied).
     bool esegui();
     // Saves the current step's definition.
     void salva();
@@ -59,6 +60,11 @@ public:
     // The chain table of the current level, created with the result's fields and
     // filled by the result's SQL without its order.
     void creaTabellaCatena();
+    // The same into a table of the given name (an existing one is dropped first).
+    void creaTabellaRisultato(const QString& nome);
+    // OttieniUltimaRisposta: runs the chain from the current step to its last step,
+    // whose result stays open.
+    bool OttieniUltimaRisposta();
 
 private:
     void rilasciaRisultato();

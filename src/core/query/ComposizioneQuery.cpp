@@ -25,8 +25,9 @@ bool haAggregato(const QString& testo) {
 QString sostituisciSet(QString testo, const QString& tabella) {
     const qsizetype p = testo.indexOf(QLatin1StringView("(Set)"), 0, Qt::CaseInsensitive);
     if (p >= 0)
-        testo.replace(p, 5, u'(' + nomeTraVirgolette(tabella) + u'.' +
-                                nomeTraVirgolette(QStringLiteral("Set")) + u')');
+        testo.replace(p, 5,
+                      u'(' + nomeTraVirgolette(tabella) + u'.' +
+                          nomeTraVirgolette(QStringLiteral("Set")) + u')');
     return testo;
 }
 
@@ -35,7 +36,7 @@ QString sostituisciSet(QString testo, const QString& tabella) {
 QString tabellaDelCampo(const Definizione& righe, size_t indice, const QString& principale) {
     if (!righe[indice].eCampoCollegato()) return principale;
     for (size_t i = indice; i-- > 0;)
-        if (righe[i].eJoin()) return righe[i].tabellaJoin();
+        if (righe[i].eJoin()) return righe[i].tabellaDaCollegare();
     return principale;
 }
 
@@ -109,8 +110,10 @@ ComposizioneQuery ComposizioneQuery::componiSelect(const Definizione& def, int p
         const bool p = eJoinP(r);
         QString testo = r.Mostra == TipoRiga::JoinSinistro ? QStringLiteral("LEFT JOIN ")
                                                            : QStringLiteral("RIGHT JOIN ");
-        testo += nomeTraVirgolette((p ? QString() : r.Condizione) + r.tabellaJoin()) + u' ' +
-                 r.aliasJoin();
+        const QString nomeTabella = r.eQueryCollegata()
+                                        ? r.tabellaDaCollegare()
+                                        : (p ? QString() : r.Condizione) + r.tabellaJoin();
+        testo += nomeTraVirgolette(nomeTabella) + u' ' + r.aliasJoin();
 
         QStringList on;
         size_t j = i + 1;
@@ -123,26 +126,24 @@ ComposizioneQuery ComposizioneQuery::componiSelect(const Definizione& def, int p
         }
         if (p) {
             inBloccoP[i] = true;
-            while (j < righe.size() && (righe[j].Mostra == TipoRiga::Collegamento ||
-                                        righe[j].Mostra == TipoRiga::Nascosto ||
-                                        righe[j].Mostra == TipoRiga::Mostrato))
+            while (j < righe.size() &&
+                   (righe[j].Mostra == TipoRiga::Collegamento ||
+                    righe[j].Mostra == TipoRiga::Nascosto || righe[j].Mostra == TipoRiga::Mostrato))
                 inBloccoP[j++] = true;
             // After the link rows, the conditions of the joined table's field rows.
             size_t k = i + 1;
             while (k < righe.size() && righe[k].Mostra == TipoRiga::Collegamento) ++k;
-            for (; k < righe.size() && (righe[k].Mostra == TipoRiga::Nascosto ||
-                                        righe[k].Mostra == TipoRiga::Mostrato);
+            for (; k < righe.size() &&
+                   (righe[k].Mostra == TipoRiga::Nascosto || righe[k].Mostra == TipoRiga::Mostrato);
                  ++k)
-                if (CQ::eFiltro(righe[k].Condizione))
-                    on << predicato(righe, k, tabella, catalogo);
+                if (CQ::eFiltro(righe[k].Condizione)) on << predicato(righe, k, tabella, catalogo);
         }
         if (++join > 1) {
             l[rigaPrincipale] = u'(' + l[rigaPrincipale];
             l.last() += u')';
         }
         l << testo;
-        l << QStringLiteral("ON (") + u'(' + on.join(QLatin1StringView(") AND (")) + u')' +
-                 u')';
+        l << QStringLiteral("ON (") + u'(' + on.join(QLatin1StringView(") AND (")) + u')' + u')';
     }
 
     // WHERE.
@@ -155,7 +156,8 @@ ComposizioneQuery ComposizioneQuery::componiSelect(const Definizione& def, int p
     if (!predicati.isEmpty()) {
         l << QStringLiteral("WHERE ");
         for (qsizetype i = 0; i < predicati.size(); ++i)
-            l << u'(' + predicati[i] + (i + 1 < predicati.size() ? QStringLiteral(") and") : QStringLiteral(")"));
+            l << u'(' + predicati[i] +
+                     (i + 1 < predicati.size() ? QStringLiteral(") and") : QStringLiteral(")"));
     }
 
     // GROUP BY on the shown fields.
@@ -204,8 +206,7 @@ ComposizioneQuery ComposizioneQuery::componi(const Definizione& def, const QStri
             }
             ++rango;
         }
-        ComposizioneQuery blocco =
-            componiSelect(righe, int(inizio), int(fine), tabella, catalogo);
+        ComposizioneQuery blocco = componiSelect(righe, int(inizio), int(fine), tabella, catalogo);
         if (!blocco.ok) return ComposizioneQuery{};
         if (!primoBlocco) out.linee << QStringLiteral("UNION");
         out.linee << blocco.linee;

@@ -63,7 +63,9 @@ bool qualificaQualcheNome(const QString& s) {
 
 }  // namespace
 
-bool eCalc(const QString& condizione) { return trovaParola(condizione, QLatin1StringView("CALC")) >= 0; }
+bool eCalc(const QString& condizione) {
+    return trovaParola(condizione, QLatin1StringView("CALC")) >= 0;
+}
 
 bool eExtract(const QString& condizione) {
     return !eCalc(condizione) && trovaParola(condizione, QLatin1StringView("EXTRACT")) >= 0;

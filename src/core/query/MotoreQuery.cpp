@@ -32,27 +32,39 @@ QMetaType tipoLocale(const fb::FieldDef& f) {
     switch (f.sqltype) {
         case SQL_SHORT:
         case SQL_LONG:
-        case SQL_INT64: return QMetaType::fromType<qlonglong>();
+        case SQL_INT64:
+            return QMetaType::fromType<qlonglong>();
         case SQL_FLOAT:
         case SQL_DOUBLE:
-        case SQL_D_FLOAT: return QMetaType::fromType<double>();
-        case SQL_TYPE_DATE: return QMetaType::fromType<QDate>();
-        case SQL_TYPE_TIME: return QMetaType::fromType<QTime>();
-        case SQL_TIMESTAMP: return QMetaType::fromType<QDateTime>();
-        case SQL_BOOLEAN: return QMetaType::fromType<bool>();
-        default: return QMetaType::fromType<QString>();
+        case SQL_D_FLOAT:
+            return QMetaType::fromType<double>();
+        case SQL_TYPE_DATE:
+            return QMetaType::fromType<QDate>();
+        case SQL_TYPE_TIME:
+            return QMetaType::fromType<QTime>();
+        case SQL_TIMESTAMP:
+            return QMetaType::fromType<QDateTime>();
+        case SQL_BOOLEAN:
+            return QMetaType::fromType<bool>();
+        default:
+            return QMetaType::fromType<QString>();
     }
 }
 
 QVariant valoreLocale(const fb::Value& v) {
     using K = fb::Value::Kind;
     switch (v.kind()) {
-        case K::Null: return {};
-        case K::Int: return qlonglong(v.asInt64());
+        case K::Null:
+            return {};
+        case K::Int:
+            return qlonglong(v.asInt64());
         case K::Decimal:
-        case K::Double: return v.asDouble();
-        case K::Text: return QString::fromStdString(*v.textIf());
-        case K::Blob: return QString::fromStdString(v.blobIf()->bytes);
+        case K::Double:
+            return v.asDouble();
+        case K::Text:
+            return QString::fromStdString(*v.textIf());
+        case K::Blob:
+            return QString::fromStdString(v.blobIf()->bytes);
         case K::Date: {
             const fb::Date d = v.asDate();
             return QDate(d.year, d.month, d.day);
@@ -63,11 +75,12 @@ QVariant valoreLocale(const fb::Value& v) {
         }
         case K::Timestamp: {
             const fb::Timestamp ts = v.asTimestamp();
-            return QDateTime(QDate(ts.date.year, ts.date.month, ts.date.day),
-                             QTime(ts.time.hour, ts.time.minute, ts.time.second,
-                                   ts.time.fraction / 10));
+            return QDateTime(
+                QDate(ts.date.year, ts.date.month, ts.date.day),
+                QTime(ts.time.hour, ts.time.minute, ts.time.second, ts.time.fraction / 10));
         }
-        case K::Bool: return v.asBool();
+        case K::Bool:
+            return v.asBool();
     }
     return {};
 }
@@ -87,7 +100,8 @@ VoceProcedurale VoceProcedurale::leggi(const QString& testo) {
         }
     }
     if (aperta >= 0) {
-        QString argomenti = testo.mid(aperta + 1, (chiusa < 0 ? testo.size() : chiusa) - aperta - 1);
+        QString argomenti =
+            testo.mid(aperta + 1, (chiusa < 0 ? testo.size() : chiusa) - aperta - 1);
         argomenti.remove(u' ');
         const qsizetype virgola = argomenti.indexOf(u',');
         v.campo = virgola < 0 ? argomenti : argomenti.left(virgola);

@@ -33,14 +33,14 @@ inline const QString kErroreOrdinamentoSomma =
 
 // What a run needs to know besides the definition.
 struct ParametriEsecuzione {
-    int livello = 0;              // chain level: 0 for the first step
-    QString tabellaPrincipale;    // the queried table
-    double codicePasso = 0;       // step code of the current successive step
-    int area = kAreaQuery;        // area of the query's own step
-    double codice = 0;            // query code
-    bool storico = false;         // history mode: the stored look is applied
-    bool unione = false;          // the definition is a union of blocks
-    int utente = 0;               // user number, for the chain tables
+    int livello = 0;            // chain level: 0 for the first step
+    QString tabellaPrincipale;  // the queried table
+    double codicePasso = 0;     // step code of the current successive step
+    int area = kAreaQuery;      // area of the query's own step
+    double codice = 0;          // query code
+    bool storico = false;       // history mode: the stored look is applied
+    bool unione = false;        // the definition is a union of blocks
+    int utente = 0;             // user number, for the chain tables
 };
 
 // A procedural column of a CALC: SOMMAPROG(field,order...) AS name or

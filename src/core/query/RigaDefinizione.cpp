@@ -4,9 +4,7 @@
 
 namespace qg {
 
-bool RigaDefinizione::eCampo() const {
-    return Mostra == TipoRiga::Nascosto || eMostrato();
-}
+bool RigaDefinizione::eCampo() const { return Mostra == TipoRiga::Nascosto || eMostrato(); }
 
 bool RigaDefinizione::eMostrato() const {
     return Mostra == TipoRiga::Mostrato || Mostra == TipoRiga::MostratoBis ||
@@ -33,6 +31,14 @@ QString RigaDefinizione::tabellaJoin() const {
 }
 
 QString RigaDefinizione::aliasJoin() const { return Nome.right(2).trimmed(); }
+
+bool RigaDefinizione::eQueryCollegata() const {
+    return eJoin() && tabellaJoin() == kTabellaQueryCollegata;
+}
+
+QString RigaDefinizione::tabellaDaCollegare() const {
+    return eQueryCollegata() ? Condizione.left(4) : tabellaJoin();
+}
 
 Definizione DefinizioneIniziale(const QStringList& campi) {
     Definizione def;

@@ -20,15 +20,15 @@
 namespace qg {
 
 namespace TipoRiga {
-inline constexpr int Nascosto = 0;       // field not in the result
-inline constexpr int Mostrato = 1;       // field shown in the result
-inline constexpr int JoinDestro = 3;     // joined table, right join
-inline constexpr int Catena = 4;         // "QUERY SUCCESSIVA" / "QUERY PRECEDENTE"
-inline constexpr int MostratoBis = 5;    // shown, composed like 1
-inline constexpr int MostratoUnione = 6; // shown field of the first block of a union
-inline constexpr int Blocco = 7;         // "QUERY BLOCCATA"
-inline constexpr int Collegamento = 8;   // join link
-inline constexpr int JoinSinistro = 9;   // joined table, left join; or union marker
+inline constexpr int Nascosto = 0;        // field not in the result
+inline constexpr int Mostrato = 1;        // field shown in the result
+inline constexpr int JoinDestro = 3;      // joined table, right join
+inline constexpr int Catena = 4;          // "QUERY SUCCESSIVA" / "QUERY PRECEDENTE"
+inline constexpr int MostratoBis = 5;     // shown, composed like 1
+inline constexpr int MostratoUnione = 6;  // shown field of the first block of a union
+inline constexpr int Blocco = 7;          // "QUERY BLOCCATA"
+inline constexpr int Collegamento = 8;    // join link
+inline constexpr int JoinSinistro = 9;    // joined table, left join; or union marker
 }  // namespace TipoRiga
 
 inline const QString kQuerySuccessiva = QStringLiteral("QUERY SUCCESSIVA");
@@ -61,7 +61,15 @@ struct RigaDefinizione {
     // Of a join row: the table name (Nome up to " = ") and the alias letter.
     QString tabellaJoin() const;
     QString aliasJoin() const;
+    // A join row of a linked query: its table is "XXXXXXXX.XXX" and it joins the
+    // table that holds another stored query's result, named by the first four
+    // characters of its condition (the query code with leading zeros).
+    bool eQueryCollegata() const;
+    // The table a join row joins: the linked query's table, or tabellaJoin().
+    QString tabellaDaCollegare() const;
 };
+
+inline const QString kTabellaQueryCollegata = QStringLiteral("XXXXXXXX.XXX");
 
 using Definizione = std::vector<RigaDefinizione>;
 

@@ -22,12 +22,12 @@ inline constexpr int kAreaSenzaAspetto = 1000;
 
 // One field of a result's look, as STOASP keeps it.
 struct RigaAspetto {
-    int NCampo = 0;       // field number from 0
+    int NCampo = 0;  // field number from 0
     QString NomeCampo;
-    int Dim = 0;          // display width in characters
-    int Vis = 1;          // 1 visible, 0 hidden
-    int Pos = 0;          // column position
-    int Raggruppa = 0;    // grouping code
+    int Dim = 0;        // display width in characters
+    int Vis = 1;        // 1 visible, 0 hidden
+    int Pos = 0;        // column position
+    int Raggruppa = 0;  // grouping code
     bool operator==(const RigaAspetto&) const = default;
 };
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/query/CatenaQuery.h"
+#include "core/query/QueryCollegate.h"
+#include "core/query/StoricoQuery.h"
 #include "fb/Dataset.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDatabase.h"
@@ -41,10 +43,13 @@ protected:
         return std::make_unique<CatenaQuery>(motore, prompter, 0, "CLIENTI", 0, 7, def);
     }
 
-    int righe(const std::string& tabella) { return std::stoi(t.scalar("SELECT COUNT(*) FROM " + tabella)); }
+    int righe(const std::string& tabella) {
+        return std::stoi(t.scalar("SELECT COUNT(*) FROM " + tabella));
+    }
     std::string passi() {
-        return t.scalar("SELECT LIST(CAST(Codice2 AS INTEGER) || ':' || Numero || ':' || Nome, ' ') "
-                        "FROM (SELECT * FROM STOINT WHERE Codice1=2000 ORDER BY Codice2, Numero)");
+        return t.scalar(
+            "SELECT LIST(CAST(Codice2 AS INTEGER) || ':' || Numero || ':' || Nome, ' ') "
+            "FROM (SELECT * FROM STOINT WHERE Codice1=2000 ORDER BY Codice2, Numero)");
     }
 
     qgtest::TempDatabase t;
@@ -59,7 +64,9 @@ TEST_F(CatenaQueryTest, SuccessiveStepQueriesTheMaterialisedResult) {
     EXPECT_EQ(c->codicePasso(), 1);
     EXPECT_EQ(righe("TMP_RSUCC0000_0000"), 3);
     EXPECT_EQ(passi(), "1:1:QUERY PRECEDENTE 1:2:CODICE 1:3:NOME");
-    EXPECT_EQ(t.scalar("SELECT Condizione FROM STOINT WHERE Codice1=0 AND Codice2=7 AND Nome='QUERY SUCCESSIVA'"), "1");
+    EXPECT_EQ(t.scalar("SELECT Condizione FROM STOINT WHERE Codice1=0 AND Codice2=7 AND "
+                       "Nome='QUERY SUCCESSIVA'"),
+              "1");
 
     c->definizione()[2].Condizione = "ROSSI";
     ASSERT_TRUE(c->esegui());
@@ -95,7 +102,9 @@ TEST_F(CatenaQueryTest, OnlyTheLastSuccessiveStepCanBeDeleted) {
     prompter.answer(Prompter::Answer::Ok);  // save the changed first step
     ASSERT_TRUE(c->PassaAQuerySuccessiva());
     EXPECT_EQ(righe("TMP_RSUCC0000_0000"), 2);
-    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='TMP_RSUCC0000_0001'"), "0");
+    EXPECT_EQ(
+        t.scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME='TMP_RSUCC0000_0001'"),
+        "0");
 }
 
 TEST_F(CatenaQueryTest, ChangedStepRebuildsOrRefusesItsSuccessor) {
@@ -122,6 +131,57 @@ TEST_F(CatenaQueryTest, ChangedStepRebuildsOrRefusesItsSuccessor) {
     EXPECT_EQ(prompter.messages(), QStringList{"question: " + kModificaImpossibile});
     EXPECT_EQ(c->livello(), 0);
     EXPECT_EQ(c->definizione()[1].Mostra, 1);  // the stored step again
+}
+
+TEST_F(CatenaQueryTest, LinkedQueryResultIsMadeOnceAndJoined) {
+    t.exec(
+        "CREATE TABLE STOQUER (Codice INTEGER Not Null PRIMARY KEY, Titolo VarChar(40),"
+        " Tabella VarChar(31), Percorso VarChar(128));\n"
+        "CREATE TABLE CITTA (CODICE INTEGER, NOME VARCHAR(30), PROV CHAR(2));\n"
+        "INSERT INTO CITTA VALUES (1, 'MILANO', 'MI');\n"
+        "INSERT INTO CITTA VALUES (2, 'ROMA', 'RM');\n"
+        "INSERT INTO CITTA VALUES (3, 'MONZA', 'MI');\n"
+        "INSERT INTO STOQUER VALUES (12, 'Citta lombarde', 'CITTA', NULL);\n"
+        "INSERT INTO STOQUER VALUES (13, 'Altrove', 'CITTA', '/altro/archivio.fdb');\n");
+    // Query 12 keeps the cities of MI in two steps; the second shows CODICE and NOME.
+    StoricoQuery s(t.db());
+    s.salvaInterrogazione(0, 12,
+                          {{1, "CODICE", 1, ""},
+                           {2, "NOME", 1, ""},
+                           {3, "PROV", 0, "(PROV='MI')"},
+                           {4, "QUERY SUCCESSIVA", 4, "50"}});
+    s.salvaInterrogazione(
+        2000, 50, {{1, "QUERY PRECEDENTE", 4, "12"}, {2, "CODICE", 1, ""}, {3, "NOME", 1, "M"}});
+
+    Definizione def{{1, "CODICE", 1, ""},
+                    {2, "XXXXXXXX.XXX = A", 9, "0012"},
+                    {3, "A.CODICE", 8, "CODICE"},
+                    {4, "A.NOME", 1, "MONZA"}};
+    CatenaQuery c(motore, prompter, 0, "CLIENTI", 0, 7, def);
+    ASSERT_TRUE(c.esegui());
+    EXPECT_EQ(righe("\"0012\""), 2);
+    motore.risultato().fetchAll();
+    ASSERT_EQ(motore.risultato().recordCount(), 1);
+    EXPECT_EQ(motore.risultato().rowValue(0, 0).asInt64(), 3);
+    // The chain of the linked query used tables of its own.
+    EXPECT_EQ(
+        t.scalar(
+            "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING 'TMP_RSUCC0000'"),
+        "0");
+
+    // The table is kept: a second run does not make it again.
+    t.exec("DELETE FROM \"0012\" WHERE CODICE=1;\n");
+    ASSERT_TRUE(c.esegui());
+    EXPECT_EQ(righe("\"0012\""), 1);
+
+    // A query kept in another database, or an unknown one, stops the run.
+    for (const char* codice : {"0013", "0099"}) {
+        c.definizione()[1].Condizione = codice;
+        prompter.clearTranscript();
+        EXPECT_FALSE(c.esegui());
+        EXPECT_EQ(prompter.messages(), (QStringList{"warning: " + kErroreQueryCollegata,
+                                                    "warning: " + kErroreQueryCollegate}));
+    }
 }
 
 }  // namespace

@@ -36,7 +36,8 @@ protected:
             "INSERT INTO CITTA VALUES (2, 'ROMA', 'RM');\n"
             "INSERT INTO PROVINCE VALUES ('MI', 'Milano');\n"
             "INSERT INTO PROVINCE VALUES ('RM', 'Roma');\n"
-            "INSERT INTO CLIENTI VALUES (1, 'ROSSI MARIO', 'cliente storico', '2023-12-31', 10.5, 1);\n"
+            "INSERT INTO CLIENTI VALUES (1, 'ROSSI MARIO', 'cliente storico', '2023-12-31', 10.5, "
+            "1);\n"
             "INSERT INTO CLIENTI VALUES (2, 'BIANCHI', NULL, '2024-01-15', -2.7, 2);\n"
             "INSERT INTO CLIENTI VALUES (3, 'VERDI', 'rossi di sera', '2023-06-01', 4, 1);\n"
             "INSERT INTO CLIENTI VALUES (4, 'O''Brien', NULL, '2024-02-01', 1, 2);\n");
@@ -91,14 +92,10 @@ TEST_F(MotoreQueryTest, ContainsFiltersMatchBothSpellingsOfAQuoteAndMemoFields) 
 
 TEST_F(MotoreQueryTest, RawConditionsWithDatesAndJoinsRun) {
     MotoreQuery m(t.db(), prompter);
-    Definizione def{{1, "CODICE", 1, "(CODICE<4)"},
-                    {2, "DATA", 0, "(DATA>='31/12/2023')"},
-                    {3, "CITTA = A", 9, ""},
-                    {4, "A.CODICE", 8, "CODCITTA"},
-                    {5, "A.NOME", 1, ""},
-                    {6, "PROVINCE = B", 9, ""},
-                    {7, "B.SIGLA", 8, "A.PROV"},
-                    {8, "B.DESCR", 1, ""}};
+    Definizione def{{1, "CODICE", 1, "(CODICE<4)"}, {2, "DATA", 0, "(DATA>='31/12/2023')"},
+                    {3, "CITTA = A", 9, ""},        {4, "A.CODICE", 8, "CODCITTA"},
+                    {5, "A.NOME", 1, ""},           {6, "PROVINCE = B", 9, ""},
+                    {7, "B.SIGLA", 8, "A.PROV"},    {8, "B.DESCR", 1, ""}};
     ASSERT_TRUE(m.EseguiInterrogazione(def, param()));
     EXPECT_EQ(colonna(m), (QStringList{"1", "2"}));
     EXPECT_EQ(colonna(m, 2), (QStringList{"Milano", "Roma"}));
@@ -106,9 +103,12 @@ TEST_F(MotoreQueryTest, RawConditionsWithDatesAndJoinsRun) {
 
 TEST_F(MotoreQueryTest, UnionOfTwoBlocksReturnsTheRowsOfBoth) {
     MotoreQuery m(t.db(), prompter);
-    Definizione def{{1, "CODICE", 6, ""},          {2, "NOME", 0, "(NOME='VERDI')"},
-                    {3, "QUERY BLOCCATA", 7, ""},  {4, "CLIENTI", 9, "UNION"},
-                    {5, "CODICE", 1, ""},          {6, "NOME", 0, "BIANCHI"},
+    Definizione def{{1, "CODICE", 6, ""},
+                    {2, "NOME", 0, "(NOME='VERDI')"},
+                    {3, "QUERY BLOCCATA", 7, ""},
+                    {4, "CLIENTI", 9, "UNION"},
+                    {5, "CODICE", 1, ""},
+                    {6, "NOME", 0, "BIANCHI"},
                     {7, "QUERY BLOCCATA", 7, "UNION"}};
     auto p = param();
     p.unione = true;
@@ -127,8 +127,8 @@ TEST_F(MotoreQueryTest, FailuresShowTheSyntaxMessageAndLeaveTheResultClosed) {
     def[0].Condizione = "(CODICE >>> 1)";
     EXPECT_FALSE(m.EseguiInterrogazione(def, param()));
     EXPECT_FALSE(m.risultato().active());
-    EXPECT_EQ(prompter.messages(), (QStringList{"warning: " + kVerificaSintassi,
-                                                "warning: " + kVerificaSintassi}));
+    EXPECT_EQ(prompter.messages(),
+              (QStringList{"warning: " + kVerificaSintassi, "warning: " + kVerificaSintassi}));
 }
 
 TEST_F(MotoreQueryTest, CopyModeKeepsTheTextWithQuotesDoubled) {
@@ -136,7 +136,8 @@ TEST_F(MotoreQueryTest, CopyModeKeepsTheTextWithQuotesDoubled) {
     m.setModoCopia(true);
     Definizione def{{1, "NOME", 1, "(NOME='X')"}};
     ASSERT_TRUE(m.EseguiInterrogazione(def, param()));
-    EXPECT_EQ(m.testoCopia(), "SELECT\r\nXX.NOME\r\nFROM \r\n\"CLIENTI\" XX \r\nWHERE \r\n((XX.NOME=''X''))");
+    EXPECT_EQ(m.testoCopia(),
+              "SELECT\r\nXX.NOME\r\nFROM \r\n\"CLIENTI\" XX \r\nWHERE \r\n((XX.NOME=''X''))");
     EXPECT_FALSE(m.risultato().active());
 }
 
@@ -153,7 +154,8 @@ TEST_F(MotoreQueryTest, RunningSumsFollowTheirOrderAndIntegerPartsTruncateToward
     EXPECT_EQ(l.fieldNames(), (QStringList{"CODICE", "DATA", "IMPORTO", "PROG", "XXXXXX"}));
     QStringList righe;
     for (int r = 0; r < l.rowCount(); ++r)
-        righe << QString("%1 %2 %3").arg(l.value(r, "CODICE").toInt())
+        righe << QString("%1 %2 %3")
+                     .arg(l.value(r, "CODICE").toInt())
                      .arg(l.value(r, "PROG").toDouble())
                      .arg(l.value(r, "XXXXXX").toDouble());
     // Ordered by DATA: 3 (4), 1 (10.5), 2 (-2.7), 4 (1).
@@ -177,7 +179,9 @@ std::vector<RigaAspetto> aspetto(const QStringList& nomi, int raggruppa2, int ra
     std::vector<RigaAspetto> a;
     for (int i = 0; i < nomi.size(); ++i)
         a.push_back({i, nomi[i], 3, i == 0 ? 0 : 1, nomi.size() - 1 - i,
-                     i == 1 ? raggruppa2 : i == 3 ? raggruppa4 : 0});
+                     i == 1   ? raggruppa2
+                     : i == 3 ? raggruppa4
+                              : 0});
     return a;
 }
 
@@ -206,7 +210,8 @@ TEST_F(MotoreQueryTest, CompatibleLookOrdersLabelsAndHidesFields) {
     m.raggruppa().imposta(1, 10200);
     ASSERT_TRUE(m.ApplicaOrdinamento());
     const QStringList disc = m.sql();
-    EXPECT_EQ(disc.mid(disc.size() - 3), (QStringList{"ORDER BY", "4 DESCENDING, ", "2 DESCENDING"}));
+    EXPECT_EQ(disc.mid(disc.size() - 3),
+              (QStringList{"ORDER BY", "4 DESCENDING, ", "2 DESCENDING"}));
     EXPECT_EQ(disc.count("ORDER BY"), 1);
     EXPECT_EQ(colonna(m), (QStringList{"4", "2", "3", "1", "5"}));
 }
@@ -224,9 +229,10 @@ TEST_F(MotoreQueryTest, LookWithOneDifferentNameIsNotApplied) {
 TEST_F(MotoreQueryTest, LookOfASuccessiveStepIsReadUnderItsStepCode) {
     const QStringList nomi{"CODICE", "NOME", "DATA", "CODCITTA"};
     StoricoQuery(t.db()).salvaAspetto(2000, 3, aspetto(nomi, 300, 100));
-    t.exec("CREATE TABLE TMP_RSUCC0002_0000 (CODICE INTEGER, NOME VARCHAR(30), DATA DATE,"
-           " CODCITTA INTEGER);\n"
-           "INSERT INTO TMP_RSUCC0002_0000 SELECT CODICE, NOME, DATA, CODCITTA FROM CLIENTI;\n");
+    t.exec(
+        "CREATE TABLE TMP_RSUCC0002_0000 (CODICE INTEGER, NOME VARCHAR(30), DATA DATE,"
+        " CODCITTA INTEGER);\n"
+        "INSERT INTO TMP_RSUCC0002_0000 SELECT CODICE, NOME, DATA, CODCITTA FROM CLIENTI;\n");
     auto p = param(true);
     p.livello = 1;
     p.utente = 2;
