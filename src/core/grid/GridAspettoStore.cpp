@@ -94,8 +94,8 @@ ImpostazioniGriglia GridAspettoStore::leggiImpostazioni() const {
     return imp;
 }
 
-std::vector<RigaAspetto> GridAspettoStore::leggiRighe(bool soloOrdinati) const {
-    std::vector<RigaAspetto> righe;
+std::vector<RigaAspettoGriglia> GridAspettoStore::leggiRighe(bool soloOrdinati) const {
+    std::vector<RigaAspettoGriglia> righe;
     fb::Transaction tr(*db_);
     fb::Statement st(*db_, tr);
     QString sql = QStringLiteral("SELECT * FROM ") + tabella(aspetto_) + u'\n' + chiave();
@@ -103,7 +103,7 @@ std::vector<RigaAspetto> GridAspettoStore::leggiRighe(bool soloOrdinati) const {
     sql += QStringLiteral("\nORDER BY POSIZIONE");
     st.setSql(s(sql));
     for (st.execute(); !st.eof(); st.next()) {
-        RigaAspetto r;
+        RigaAspettoGriglia r;
         r.nomeCampo = q(st.field("NOMECAMPO").asString()).trimmed();
         r.larghezza = st.field("LARGHEZZA").asDouble();
         r.posizione = int(st.field("POSIZIONE").asInt64());
@@ -151,7 +151,7 @@ GridAspettoStore::Lunghezze GridAspettoStore::lunghezze() const {
     return l;
 }
 
-void GridAspettoStore::scriviRighe(const std::vector<RigaAspetto>& righe) const {
+void GridAspettoStore::scriviRighe(const std::vector<RigaAspettoGriglia>& righe) const {
     const Lunghezze l = lunghezze();
     fb::Transaction tr(*db_);
     esegui(*db_, tr, QStringLiteral("DELETE FROM ") + tabella(aspetto_) + u'\n' + chiave());
@@ -165,7 +165,7 @@ void GridAspettoStore::scriviRighe(const std::vector<RigaAspetto>& righe) const 
                      .arg(situazione_)
                      .arg(utente_)));
     ins.prepare();
-    for (const RigaAspetto& r : righe) {
+    for (const RigaAspettoGriglia& r : righe) {
         ins.param("NOMECAMPO").setString(s(r.nomeCampo.left(l.nomeCampo).toUpper()));
         ins.param("LARGHEZZA").setDouble(r.larghezza);
         ins.param("POSIZIONE").setInt(r.posizione);

@@ -14,7 +14,7 @@ class Database;
 
 namespace qg {
 
-struct RigaAspetto {
+struct RigaAspettoGriglia {
     QString nomeCampo;
     double larghezza = 0;
     int posizione = 0;
@@ -54,7 +54,7 @@ public:
 
     ImpostazioniGriglia leggiImpostazioni() const;
     // The look rows ordered by POSIZIONE; only the sorted ones on request.
-    std::vector<RigaAspetto> leggiRighe(bool soloOrdinati = false) const;
+    std::vector<RigaAspettoGriglia> leggiRighe(bool soloOrdinati = false) const;
     // Rows with ABS(ORDINAMENTO) > 2: the look sorts on several columns.
     bool ordinamentoMultiplo() const;
     // Declared lengths of NOMECAMPO, ORIGINE, NOMECOLONNA.
@@ -63,7 +63,7 @@ public:
     };
     Lunghezze lunghezze() const;
     // Replaces the look rows (texts cut to the declared lengths).
-    void scriviRighe(const std::vector<RigaAspetto>& righe) const;
+    void scriviRighe(const std::vector<RigaAspettoGriglia>& righe) const;
 
     std::optional<PosizioneRicerca> leggiPosizione() const;
     void scriviPosizione(const PosizioneRicerca& p) const;

@@ -128,7 +128,7 @@ void TVKSGridLogica::primaApertura() {
             if (sorgente_->nomeCampo(i).compare(nome, Qt::CaseInsensitive) == 0) return i;
         return -1;
     };
-    auto espr = [&](const RigaAspetto& r) {
+    auto espr = [&](const RigaAspettoGriglia& r) {
         const int k = CampiPersonalizzati.indexOf(r.nomeCampo.toUpper());
         if (k >= 0 && k < CampiPersonalizzatiDecodifica.size()) return CampiPersonalizzatiDecodifica[k];
         return r.origine.isEmpty() ? r.nomeCampo : r.origine;
@@ -136,16 +136,16 @@ void TVKSGridLogica::primaApertura() {
     if (ordinamento_.modo == 1) {
         ordinamento_.singolo = {};
         if (!righe.empty() && righe.front().ordinamento && *righe.front().ordinamento != 0) {
-            const RigaAspetto& r = righe.front();
+            const RigaAspettoGriglia& r = righe.front();
             ordinamento_.caricaSingolo(r.nomeCampo, espr(r), campoDi(r.nomeCampo), *r.ordinamento);
         }
     } else {
-        std::vector<RigaAspetto> ord = righe;
-        std::stable_sort(ord.begin(), ord.end(), [](const RigaAspetto& a, const RigaAspetto& b) {
+        std::vector<RigaAspettoGriglia> ord = righe;
+        std::stable_sort(ord.begin(), ord.end(), [](const RigaAspettoGriglia& a, const RigaAspettoGriglia& b) {
             return std::abs(*a.ordinamento) < std::abs(*b.ordinamento);
         });
         ordinamento_.lista.clear();
-        for (const RigaAspetto& r : ord) {
+        for (const RigaAspettoGriglia& r : ord) {
             if (*r.ordinamento == 0) continue;
             ordinamento_.lista.push_back(
                 {r.nomeCampo.toUpper(), espr(r), campoDi(r.nomeCampo), *r.ordinamento < 1 ? 2 : 1});
@@ -281,16 +281,16 @@ void TVKSGridLogica::SalvaAspetto() {
     bool cambiato = righe.size() != ordine.size();
     for (size_t i = 0; !cambiato && i < righe.size(); ++i) {
         const GridColonna& c = colonne_[size_t(ordine[i])];
-        const RigaAspetto& r = righe[i];
+        const RigaAspettoGriglia& r = righe[i];
         cambiato = r.nomeCampo.compare(c.campo.left(31), Qt::CaseInsensitive) != 0 && !c.campo.startsWith(r.nomeCampo, Qt::CaseInsensitive);
         cambiato = cambiato || r.posizione != int(i) || int(r.larghezza) != c.larghezza;
         cambiato = cambiato || r.ordinamento != ordinamento_.valoreSalvato(c.campo);
     }
     if (!cambiato) return;
-    std::vector<RigaAspetto> nuove;
+    std::vector<RigaAspettoGriglia> nuove;
     for (size_t i = 0; i < ordine.size(); ++i) {
         const GridColonna& c = colonne_[size_t(ordine[i])];
-        RigaAspetto r;
+        RigaAspettoGriglia r;
         r.nomeCampo = c.campo;
         r.larghezza = c.larghezza;
         r.posizione = int(i);
@@ -306,7 +306,7 @@ void TVKSGridLogica::SalvaAspetto() {
 
 void TVKSGridLogica::ApplicaAspetto() {
     if (!aperta()) return;
-    std::vector<RigaAspetto> righe;
+    std::vector<RigaAspettoGriglia> righe;
     try {
         righe = store().leggiRighe();
     } catch (const fb::Error&) {
@@ -321,14 +321,14 @@ void TVKSGridLogica::ApplicaAspetto() {
     };
     // Positions as a field list in which each stored field is moved to its place.
     std::vector<int> ordine = ordineVisualizzazione();
-    for (const RigaAspetto& r : righe) {
+    for (const RigaAspettoGriglia& r : righe) {
         const int campo = campoDi(r.nomeCampo);
         if (campo < 0 || r.posizione < 0) continue;
         ordine.erase(std::find(ordine.begin(), ordine.end(), campo));
         ordine.insert(ordine.begin() + std::min<size_t>(size_t(r.posizione), ordine.size()), campo);
     }
     setOrdineVisualizzazione(ordine);
-    for (const RigaAspetto& r : righe) {
+    for (const RigaAspettoGriglia& r : righe) {
         const int campo = campoDi(r.nomeCampo);
         if (campo < 0) continue;
         GridColonna& c = colonne_[size_t(campo)];
@@ -435,7 +435,6 @@ bool TVKSGridLogica::IniziaRicerca(int campo) {
     }
     campoRicerca_ = campo;
     dialogoRicerca_ = true;
-    congiunzioneUsata_ = false;
     return true;
 }
 
@@ -446,9 +445,8 @@ bool TVKSGridLogica::sqlInizialeHaWhere() const {
 }
 
 QString TVKSGridLogica::congiunzione() {
-    const bool and_ = congiunzioneUsata_ || sqlInizialeHaWhere();
-    congiunzioneUsata_ = true;
-    return and_ ? QStringLiteral("AND") : QStringLiteral("WHERE");
+    // Every search starts again from SQLIniziale, so its own WHERE decides.
+    return sqlInizialeHaWhere() ? QStringLiteral("AND") : QStringLiteral("WHERE");
 }
 
 bool TVKSGridLogica::EseguiRicerca(const ParametriRicerca& p) {
@@ -561,10 +559,16 @@ bool TVKSGridLogica::RicercaGenerica(const QString& testo) {
     QStringList linee;
     std::vector<std::pair<QString, fb::Value>> par;
     for (int k = 0; k < grafie.size(); ++k) par.emplace_back(QStringLiteral("QGGENERICA%1").arg(k), s(grafie[k]));
-    for (const GridColonna& c : colonne_) {
+    for (size_t i = 0; i < colonne_.size(); ++i) {
+        const GridColonna& c = colonne_[i];
         if (c.origine.isEmpty()) continue;
+        // Numbers and dates are compared as text, in a type that takes any character.
+        const auto g = sorgente_->genere(int(i));
+        const QString lato = g == GridSorgente::Genere::Testo || g == GridSorgente::Genere::Blob
+                                 ? c.origine
+                                 : QStringLiteral("CAST(") + c.origine + QStringLiteral(" AS VARCHAR(64))");
         for (int k = 0; k < grafie.size(); ++k)
-            linee << (linee.isEmpty() ? QString() : QStringLiteral("OR")) + QStringLiteral("(") + c.origine +
+            linee << (linee.isEmpty() ? QString() : QStringLiteral("OR")) + QStringLiteral("(") + lato +
                          QStringLiteral(" CONTAINING :QGGENERICA%1)").arg(k);
     }
     if (linee.isEmpty()) return false;

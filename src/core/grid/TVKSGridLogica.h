@@ -194,7 +194,6 @@ private:
     QString condizione_;
     std::vector<std::pair<QString, fb::Value>> parametri_;
     ParametriRicerca ultima_;
-    bool congiunzioneUsata_ = false;
 
     QString sqlOrigini_;
     QStringList origini_;
