@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -18,6 +19,24 @@ std::map<std::string, BenchFn>& registry() {
 }  // namespace
 
 Registration::Registration(const char* name, BenchFn fn) { registry()[name] = fn; }
+
+namespace {
+double processCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+}  // namespace
+
+Timing measure(const std::function<void()>& fn) {
+    const double c0 = processCpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    fn();
+    Timing t;
+    t.wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    t.cpu = processCpuSeconds() - c0;
+    return t;
+}
 
 double seconds(const std::function<void()>& fn) {
     auto t0 = std::chrono::steady_clock::now();

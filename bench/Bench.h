@@ -6,6 +6,7 @@
 // A benchmark measures the system against a baseline run in the same process
 // and prints a line per result:
 //   "insert statement/bare: 0.95 (target >= 0.9)"
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -28,7 +29,19 @@ struct Registration {
 #define QG_BENCHMARK(name, fn) \
     static ::qgbench::Registration QG_BENCH_CONCAT(qgBenchRegistration, __LINE__)(name, fn)
 
-// Seconds taken by fn.
+// Time taken by fn: the wall clock, and the CPU time of the whole process (the
+// embedded engine's threads included), which a busy shared machine disturbs far
+// less. Ratios are taken on CPU time.
+struct Timing {
+    double wall = 1e300;
+    double cpu = 1e300;
+    // Keeps the better of two runs.
+    void keepBest(const Timing& o) {
+        wall = std::min(wall, o.wall);
+        cpu = std::min(cpu, o.cpu);
+    }
+};
+Timing measure(const std::function<void()>& fn);
 double seconds(const std::function<void()>& fn);
 
 // "label: value unit"

@@ -272,20 +272,21 @@ void benchInsert(qgbench::Context& ctx) {
     BenchDb& b = benchDb(ctx);
     // Alternate, and keep the best of three runs of each, so that neither pays
     // alone for the file growing, the cache warming or a busy machine.
-    double a = 1e9, s = 1e9;
+    qgbench::Timing a, s;
     for (int run = 0; run < 3; ++run) {
         const std::string bare = "INS_BARE" + std::to_string(run);
         const std::string stmt = "INS_STMT" + std::to_string(run);
         b.createTable(bare.c_str());
         b.createTable(stmt.c_str());
-        a = std::min(a, qgbench::seconds([&] { insertBare(b, bare.c_str()); }));
-        s = std::min(s, qgbench::seconds([&] { insertStatement(b, stmt.c_str()); }));
+        a.keepBest(qgbench::measure([&] { insertBare(b, bare.c_str()); }));
+        s.keepBest(qgbench::measure([&] { insertStatement(b, stmt.c_str()); }));
     }
     const double n = double(b.rows.size());
-    const double rateA = n / a, rateB = n / s;
-    qgbench::printValue("insert bare", rateA, "rows/s");
-    qgbench::printValue("insert statement", rateB, "rows/s");
-    qgbench::printRatio("insert statement/bare", rateB / rateA, ">=", 0.9);
+    qgbench::printValue("insert bare", n / a.wall, "rows/s");
+    qgbench::printValue("insert statement", n / s.wall, "rows/s");
+    qgbench::printValue("insert bare (cpu)", n / a.cpu, "rows/cpu-s");
+    qgbench::printValue("insert statement (cpu)", n / s.cpu, "rows/cpu-s");
+    qgbench::printRatio("insert statement/bare", a.cpu / s.cpu, ">=", 0.9);
     b.filledTable = "INS_STMT0";
 }
 
@@ -342,18 +343,18 @@ void benchFetch(qgbench::Context& ctx) {
     size_t rawRows = 0, rawBytes = 0;
     fetchBare(b, table, rawRows);  // warms the page cache
 
-    double c = 1e9, d = 1e9;
+    qgbench::Timing c, d;
     size_t dsBytes = 0, csvBytes = 0;
     int dsRows = 0;
     for (int run = 0; run < 2; ++run) {
-        c = std::min(c, qgbench::seconds([&] { rawBytes = fetchBare(b, table, rawRows); }));
+        c.keepBest(qgbench::measure([&] { rawBytes = fetchBare(b, table, rawRows); }));
         fb::Transaction tr(b.db);
         fb::Dataset ds(b.db, tr);
         ds.setSql("SELECT * FROM " + table);
-        d = std::min(d, qgbench::seconds([&] {
-                         ds.open();
-                         ds.fetchAll();
-                     }));
+        d.keepBest(qgbench::measure([&] {
+            ds.open();
+            ds.fetchAll();
+        }));
         dsRows = ds.recordCount();
         dsBytes = ds.memoryBytes();
         if (run == 0) {
@@ -369,9 +370,11 @@ void benchFetch(qgbench::Context& ctx) {
     }
     if (size_t(dsRows) != rawRows) throw fb::Error("the dataset fetched another number of rows");
     const double n = double(rawRows);
-    qgbench::printValue("fetch bare", n / c, "rows/s");
-    qgbench::printValue("fetch dataset", n / d, "rows/s");
-    qgbench::printRatio("fetch dataset/bare", (n / d) / (n / c), ">=", 0.8);
+    qgbench::printValue("fetch bare", n / c.wall, "rows/s");
+    qgbench::printValue("fetch dataset", n / d.wall, "rows/s");
+    qgbench::printValue("fetch bare (cpu)", n / c.cpu, "rows/cpu-s");
+    qgbench::printValue("fetch dataset (cpu)", n / d.cpu, "rows/cpu-s");
+    qgbench::printRatio("fetch dataset/bare", c.cpu / d.cpu, ">=", 0.8);
     std::printf("memory per row: dataset %.1f bytes, csv %.1f bytes, bare buffers %.1f bytes\n",
                 double(dsBytes) / n, double(csvBytes) / n, double(rawBytes) / n);
     qgbench::printRatio("dataset memory/csv size", double(dsBytes) / double(csvBytes), "<=", 2.0);
