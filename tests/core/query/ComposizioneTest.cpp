@@ -229,6 +229,19 @@ TEST(Composizione, RowRangeComposesOnlyItsRows) {
     EXPECT_EQ(r.linee, (QStringList{"SELECT", "XX.DATA", "FROM ", "\"CLIENTI\" XX "}));
 }
 
+TEST(RigaDefinizione, NewJoinsTakeTheLetterAfterTheLastJoinedField) {
+    auto def = DefinizioneIniziale({"CODICE", "NOME"});
+    EXPECT_EQ(ProssimoAlias(def), "A");
+    def.push_back({3, "CITTA = A", 9, ""});
+    def.push_back({4, "A.CODICE", 8, "CODCITTA"});
+    def.push_back({5, "A.NOME", 1, ""});
+    EXPECT_EQ(ProssimoAlias(def), "B");
+    EXPECT_EQ(def[2].tabellaJoin(), "CITTA");
+    EXPECT_EQ(def[2].aliasJoin(), "A");
+    EXPECT_EQ(def[4].campoQualificato(), "A.NOME");
+    EXPECT_EQ(def[0].campoQualificato(), "XX.CODICE");
+}
+
 TEST(CondizioneQuery, DatesAreTurnedInEveryWrittenForm) {
     struct {
         const char* in;
