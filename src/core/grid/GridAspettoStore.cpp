@@ -180,6 +180,26 @@ void GridAspettoStore::scriviRighe(const std::vector<RigaAspettoGriglia>& righe)
     tr.commit();
 }
 
+void GridAspettoStore::aggiornaPersonalizzazione(const std::vector<RigaAspettoGriglia>& righe) const {
+    const Lunghezze l = lunghezze();
+    fb::Transaction tr(*db_);
+    fb::Statement st(*db_, tr);
+    st.setSql(s(QStringLiteral("UPDATE %1 SET\nNomeCampo=:NomeCampo,\nNomeColonna=:NomeColonna,\n"
+                               "ColoreColonna=:ColoreColonna,\nVisibile=:Visibile,\nPosizione=:Posizione\n")
+                    .arg(tabella(aspetto_)) +
+                chiave() + QStringLiteral("\nAND(Posizione=:Posizione)")));
+    st.prepare();
+    for (const RigaAspettoGriglia& r : righe) {
+        st.param("NomeCampo").setString(s(r.nomeCampo.left(l.nomeCampo)));
+        st.param("NomeColonna").setString(s(r.nomeColonna.left(l.nomeColonna)));
+        st.param("ColoreColonna").setInt(r.colore);
+        st.param("Visibile").setInt(r.visibile);
+        st.param("Posizione").setInt(r.posizione);
+        st.execute();
+    }
+    tr.commit();
+}
+
 std::optional<PosizioneRicerca> GridAspettoStore::leggiPosizione() const {
     fb::Transaction tr(*db_);
     fb::Statement st(*db_, tr);

@@ -65,6 +65,10 @@ public:
     // Replaces the look rows (texts cut to the declared lengths).
     void scriviRighe(const std::vector<RigaAspettoGriglia>& righe) const;
 
+    // The customisation dialog's edits: NOMECAMPO, NOMECOLONNA, COLORECOLONNA,
+    // VISIBILE and POSIZIONE of each row, keyed by its position; committed.
+    void aggiornaPersonalizzazione(const std::vector<RigaAspettoGriglia>& righe) const;
+
     std::optional<PosizioneRicerca> leggiPosizione() const;
     void scriviPosizione(const PosizioneRicerca& p) const;
 
