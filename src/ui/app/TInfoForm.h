@@ -1,0 +1,17 @@
+#pragma once
+// The about box: "Informazioni Programma".
+#include <QDialog>
+
+class QPushButton;
+
+namespace qg {
+
+class TInfoForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TInfoForm(QWidget* owner = nullptr);
+
+    QPushButton* OKButton;
+};
+
+}  // namespace qg

@@ -1,0 +1,330 @@
+// The main window: caption, menu, the function keys, the closing-state protocol
+// and the consents asked before a tool whose table is missing.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QTest>
+#include <QTimer>
+
+#include "core/session/Metadati.h"
+#include "core/session/TTabForm.h"
+#include "fb/Database.h"
+#include "fb/Statement.h"
+#include "support/ScriptedPrompter.h"
+#include "ui/app/AppFixture.h"
+#include "ui/app/TBaseMainForm.h"
+#include "ui/app/TSelDittaForm.h"
+#include "ui/app/TStatusForm.h"
+
+using qg::Prompter;
+using qg::TBaseMainForm;
+using qg::test::ScriptedPrompter;
+
+namespace {
+
+class MainForm : public qgtest::DittaSuDisco {
+protected:
+    std::unique_ptr<TBaseMainForm> apri() {
+        auto w = std::make_unique<TBaseMainForm>(TBaseMainForm::Avvio{root, root, &p});
+        w->show();
+        return w;
+    }
+    ScriptedPrompter p;
+};
+
+TEST_F(MainForm, CaptionHintAndMenu) {
+    auto w = apri();
+    EXPECT_EQ(w->windowTitle(), "Progetto Query Generica - Ditta: Beta");
+    EXPECT_EQ(w->LabelF12->text(), "      F9 - Cambio ditta");
+    EXPECT_TRUE(w->LabelF12->isVisible());
+    EXPECT_TRUE(w->LabelF12->font().bold());
+    EXPECT_TRUE(w->sessione()->IBDatabase1().connected());
+    EXPECT_TRUE(p.messages().isEmpty()) << p.messages().join("\n").toStdString();
+    // The closing-state option is off: no timer, no state file.
+    EXPECT_FALSE(w->Timer1->isActive());
+    EXPECT_FALSE(QFile::exists(root + "bin/stato/STATO.TXT"));
+
+    QStringList menu;
+    for (QAction* a : w->menuBar()->actions()) menu << a->text();
+    EXPECT_EQ(menu, (QStringList{"Sistema", "&Query", "Manutenzioni", "Elaborazioni",
+                                 "Impostazioni", "&Info"}));
+    struct Voce {
+        const char* nome;
+        const char* testo;
+        bool attiva;
+    };
+    const Voce voci[] = {
+        {"ArchivioInterbase1", "Archivio Interbase", true},
+        {"DirectoryTabelletemporanee1", "Directory Tabelle Temporanee", true},
+        {"Status1", "Status", true},
+        {"Esci1", "Esci", true},
+        {"StoricoQuery1", "Storico Query", false},
+        {"QueryGenerica1", "&Query Generica", false},
+        {"ImportBDE1", "Import BDE", false},
+        {"EditaTabelle1", "Edita Tabelle", false},
+        {"ManutDB01", "ManutDB 0", false},
+        {"ManutDB11", "ManutDB 1", false},
+        {"ManutDB21", "ManutDB 2", false},
+        {"SQL1", "SQL", false},
+        {"ImportTabelle1", "Import Tabelle", false},
+        {"Manutenzionespeciali1", "Manutenzione speciali", false},
+        {"ComparazioneTabelle1", "Comparazione Tabelle", false},
+        {"ImportExport1", "Import / Export", false},
+        {"Archiviazione1", "Archiviazione", false},
+        {"Conversioni1", "Conversioni", false},
+        {"ImportCSV1", "Import CSV", false},
+        {"AggiornamentidaFDBaBDE1", "Aggiornamenti da FDB a BDE", false},
+        {"AggiornamentidaFDBaFDB1", "Aggiornamenti da FDB a FDB", false},
+        {"TravasoTabelle1", "Travaso Tabelle", false},
+        {"TravasoGeneratori1", "Travaso Generatori", false},
+        {"EliminatabelleTMP1", "Elimina tabelle TMP", false},
+        {"Ricalcolaselettivitindici1", "Ricalcola selettività indici", true},
+        {"Sincrodatabase1", "Sincro database", false},
+        {"Classificazioni11", "Classificazioni 1", false},
+        {"Classificazione21", "Classificazione 2", false},
+        {"Informazioni1", "&Informazioni", true},
+        {"Help1", "Help", true},
+    };
+    for (const Voce& v : voci) {
+        QAction* a = w->voce(v.nome);
+        ASSERT_NE(a, nullptr) << v.nome;
+        EXPECT_EQ(a->text(), QString::fromUtf8(v.testo)) << v.nome;
+        EXPECT_EQ(a->isEnabled(), v.attiva) << v.nome;
+        EXPECT_TRUE(a->isVisible()) << v.nome;
+    }
+    QAction* nascosta = w->voce("ImportCSVcontatore1");
+    ASSERT_NE(nascosta, nullptr);
+    EXPECT_EQ(nascosta->text(), "Import CSV contatore");
+    EXPECT_FALSE(nascosta->isVisible());
+}
+
+TEST_F(MainForm, F12MovesToTheNextCompanyAndWraps) {
+    auto w = apri();
+    w->sessione()->DirectoryLavoro = "segno";  // tells the old session from a new one
+    QTest::keyClick(w.get(), Qt::Key_F12);
+    EXPECT_EQ(w->windowTitle(), "Progetto Query generica - Ditta: Gamma");
+    EXPECT_EQ(leggi("ditta.cfg"), "Gamma\r\n");
+    EXPECT_NE(w->sessione()->DirectoryLavoro, "segno");
+    EXPECT_EQ(w->sessione()->NomeProgetto, "Gamma");
+    EXPECT_TRUE(w->sessione()->IBDatabase1().connected());
+    QTest::keyClick(w.get(), Qt::Key_F12);  // Gamma is the last by name
+    EXPECT_EQ(w->windowTitle(), "Progetto Query generica - Ditta: Alfa");
+    EXPECT_EQ(leggi("ditta.cfg"), "Alfa\r\n");
+}
+
+TEST_F(MainForm, F12OnACompanyOutsideTheListChangesNothing) {
+    scrivi("ditta.cfg", "Zeta\n");
+    auto w = apri();
+    w->sessione()->DirectoryLavoro = "segno";
+    QTest::keyClick(w.get(), Qt::Key_F12);
+    EXPECT_EQ(w->windowTitle(), "Progetto Query Generica - Ditta: Zeta");
+    EXPECT_EQ(w->sessione()->DirectoryLavoro, "segno");  // same session
+    EXPECT_EQ(leggi("ditta.cfg"), "Zeta\n");
+}
+
+TEST_F(MainForm, F9ChangesCompanyThroughTheListOnce) {
+    auto w = apri();
+    int chiamate = 0;
+    w->sceltaDitta = [&](std::unique_ptr<qg::TTabForm>& s) -> std::optional<QString> {
+        ++chiamate;
+        EXPECT_EQ(s->NomeProgetto, "Beta");
+        EXPECT_EQ(w->LabelF12->text(), "Operazione in corso...");
+        EXPECT_TRUE(TBaseMainForm::cambioDittaInCorso());
+        QTest::keyClick(w.get(), Qt::Key_F9);  // ignored while a change runs
+        return QString("Alfa");
+    };
+    QTest::keyClick(w.get(), Qt::Key_F9);
+    EXPECT_EQ(chiamate, 1);
+    EXPECT_EQ(w->windowTitle(), "Progetto Query Generica - Ditta: Alfa");
+    EXPECT_EQ(leggi("ditta.cfg"), "Alfa\r\n");
+    EXPECT_EQ(w->LabelF12->text(), "      F9 - Cambio ditta");
+    EXPECT_FALSE(TBaseMainForm::cambioDittaInCorso());
+}
+
+TEST_F(MainForm, F9WithTheSameCompanyOrCancelKeepsTheSession) {
+    auto w = apri();
+    w->sessione()->DirectoryLavoro = "segno";
+    for (std::optional<QString> risposta : {std::optional<QString>("Beta"), std::optional<QString>()}) {
+        w->sceltaDitta = [&](std::unique_ptr<qg::TTabForm>&) { return risposta; };
+        QTest::keyClick(w.get(), Qt::Key_F9);
+        EXPECT_EQ(w->sessione()->DirectoryLavoro, "segno");  // same session
+        EXPECT_EQ(leggi("ditta.cfg"), "Beta\n");             // not rewritten
+        EXPECT_EQ(w->LabelF12->text(), "      F9 - Cambio ditta");
+    }
+}
+
+TEST_F(MainForm, F9WithDdeRebuildsTheSessionWithoutTheList) {
+    scriviImpostazioni("No", "[SelDittaDde]\r\nAbilitaDDE=si\r\n");
+    auto w = apri();
+    w->sceltaDitta = [](std::unique_ptr<qg::TTabForm>&) -> std::optional<QString> {
+        ADD_FAILURE() << "the list must not be shown";
+        return std::nullopt;
+    };
+    scrivi("ditta.cfg", "Gamma\n");  // another program changed the company
+    QTest::keyClick(w.get(), Qt::Key_F9);
+    EXPECT_EQ(w->windowTitle(), "Progetto Query Generica - Ditta: Gamma");
+    EXPECT_EQ(leggi("ditta.cfg"), "Gamma\n");
+}
+
+TEST_F(MainForm, F9ShowsTheCompanyListAndEnterChooses) {
+    auto w = apri();
+    bool visto = false;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<qg::TSelDittaForm*>(QApplication::activeModalWidget());
+        if (!f) return;
+        visto = true;
+        EXPECT_EQ(f->windowTitle(), "Selezione Ditta - Ditta: Beta");
+        EXPECT_EQ(f->DittaScelta(), "Beta");
+        f->ListBox1->setCurrentRow(2);
+        QTest::keyClick(f->ListBox1, Qt::Key_Return);
+    });
+    QTimer::singleShot(5000, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+    });
+    QTest::keyClick(w.get(), Qt::Key_F9);
+    EXPECT_TRUE(visto);
+    EXPECT_EQ(w->windowTitle(), "Progetto Query Generica - Ditta: Gamma");
+    EXPECT_EQ(leggi("ditta.cfg"), "Gamma\r\n");
+}
+
+TEST_F(MainForm, F11WritesTheClosingStateOnlyWhenTheOptionIsOn) {
+    {
+        auto w = apri();
+        QTest::keyClick(w.get(), Qt::Key_F11);  // no question: the option is off
+        EXPECT_FALSE(QFile::exists(root + "bin/stato/STATO.TXT"));
+    }
+    scriviImpostazioni("Si");
+    auto w = apri();
+    EXPECT_EQ(leggi("bin/stato/STATO.TXT"), "APRITI");
+    EXPECT_TRUE(w->Timer1->isActive());
+    EXPECT_EQ(w->Timer1->interval(), 1000);
+
+    QTest::keyClick(w.get(), Qt::Key_F11, Qt::ControlModifier);  // nothing
+    p.answer(Prompter::Answer::Cancel);
+    QTest::keyClick(w.get(), Qt::Key_F11);
+    EXPECT_EQ(leggi("bin/stato/STATO.TXT"), "APRITI");
+    p.answer(Prompter::Answer::Ok);
+    QTest::keyClick(w.get(), Qt::Key_F11);
+    EXPECT_EQ(leggi("bin/stato/STATO.TXT"), "CHIUDITI");
+    EXPECT_EQ(p.messages(), (QStringList{"question: Confermare stato di chiusura",
+                                         "question: Confermare stato di chiusura"}));
+    w->Timer1Timer();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(w->sessione(), nullptr);
+}
+
+TEST_F(MainForm, AClosingOrderRejectsTheOpenToolFirst) {
+    scriviImpostazioni("Si");
+    auto w = apri();
+    QDialog strumento;
+    QTimer::singleShot(0, [&] {
+        QFile f(root + "bin/stato/STATO.TXT");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("CHIUDITI");
+    });
+    QTimer::singleShot(10000, &strumento, [&] { strumento.accept(); });  // safety net
+    EXPECT_EQ(w->apriStrumento(strumento), QDialog::Rejected);
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_NE(w->sessione(), nullptr);  // the tool's handler may still use it
+}
+
+TEST_F(MainForm, ConsentsAskOnlyForMissingTablesAndNoOpensNothing) {
+    auto w = apri();
+    {
+        fb::Statement st(w->sessione()->IBDatabase1());
+        st.setSql("CREATE TABLE STOSQL (ID INTEGER)");
+        st.execute();
+        st.setSql("CREATE TABLE STOASSIMPT (ID INTEGER)");
+        st.execute();
+        st.setSql("CREATE TABLE STOAGGFDBFDB (ID INTEGER)");
+        st.execute();
+        w->sessione()->IBTransaction1().commitRetaining();
+    }
+    struct Caso {
+        char tipo;
+        const char* tabella;
+        std::optional<Prompter::Answer> risposta;  // none: no question expected
+        bool apre;
+        const char* domanda;
+    };
+    using A = Prompter::Answer;
+    const char* manut = "Acconsenti alla creazione della tabella che archivia le informazioni sulle manutenzioni?";
+    const char* assimp = "Tabella STOASSIMPT e/o STOASSIMPR mancanti/e: acconsentire alla creazione?";
+    const Caso casi[] = {
+        {'A', "", A::No, false, "Acconsenti alla creazione della tabella che archivia le informazioni sugli import BDE?"},
+        {'A', "", A::Yes, true, "Acconsenti alla creazione della tabella che archivia le informazioni sugli import BDE?"},
+        {'B', "DBMANUT1", A::No, false, manut},
+        {'B', "DBMANUT1", A::Yes, true, manut},
+        {'C', "", std::nullopt, true, ""},
+        {'D', "", A::No, false, assimp},
+        {'D', "", A::Yes, true, assimp},
+        {'E', "STOAGGSINCRODBFAST", A::No, false, "Acconsenti alla creazione della tabella STOAGGSINCRODBFAST?"},
+        {'E', "STOAGGFDBBDE", A::Yes, true, "Acconsenti alla creazione della tabella STOAGGFDBBDE?"},
+        {'E', "STOAGGFDBFDB", std::nullopt, true, ""},
+    };
+    for (const Caso& c : casi) {
+        p.clearTranscript();
+        if (c.risposta) p.answer(*c.risposta);
+        EXPECT_EQ(w->consenso(c.tipo, c.tabella), c.apre) << c.tipo << " " << c.tabella;
+        const QStringList atteso =
+            c.risposta ? QStringList{"question: " + QString::fromUtf8(c.domanda)} : QStringList{};
+        EXPECT_EQ(p.messages(), atteso) << c.tipo << " " << c.tabella;
+    }
+    // Nothing was created by asking.
+    EXPECT_FALSE(qg::IBEsisteTabella(w->sessione()->IBDatabase1(), "STOBDE"));
+
+    p.clearTranscript();
+    w->sessione()->IBDatabase1().disconnect();
+    EXPECT_FALSE(w->consenso('A'));
+    EXPECT_EQ(p.messages(), QStringList{"error: Interrogazione sui metadati fallita."});
+}
+
+TEST_F(MainForm, ArchivioInterbaseAppendsGdbAndReconnects) {
+    auto w = apri();
+    p.path(root + "nuovo");
+    w->ArchivioInterbase1Click();
+    EXPECT_EQ(p.transcript().first().kind, "chooseOpenFile");
+    EXPECT_EQ(p.transcript().first().detail, "Archivi Interbase (*.gdb *.fdb)");
+    EXPECT_EQ(w->sessione()->Archivio, root + "nuovo.GDB");
+    EXPECT_TRUE(leggi("windows/quadrel.ini").contains("Archivio=" + root.toUtf8() + "nuovo.GDB"));
+    EXPECT_TRUE(w->sessione()->IBDatabase1().connected());
+    EXPECT_EQ(p.messages().last(), "info: Effettuata creazione data base");
+    EXPECT_TRUE(QFile::exists(root + "nuovo.GDB"));
+}
+
+TEST_F(MainForm, TemporaryTablesFolderIsStoredOnlyOnOk) {
+    auto w = apri();
+    w->sceltaDirectoryTemp = [&](const QString& ditta, const QString& attuale) -> std::optional<QString> {
+        EXPECT_EQ(ditta, "Beta");
+        EXPECT_EQ(attuale, root + "temp/");
+        return std::nullopt;
+    };
+    w->DirectoryTabelletemporanee1Click();
+    EXPECT_EQ(w->sessione()->DirectoryTemp, root + "temp/");
+    w->sceltaDirectoryTemp = [&](const QString&, const QString&) -> std::optional<QString> {
+        return root + "altrove/";
+    };
+    w->DirectoryTabelletemporanee1Click();
+    EXPECT_EQ(w->sessione()->DirectoryTemp, root + "altrove/");
+    EXPECT_TRUE(leggi("windows/quadrel.ini")
+                    .contains("Directory tabelle temporanee=" + root.toUtf8() + "altrove/"));
+}
+
+TEST_F(MainForm, StatusShowsTheDatabaseAndItsConnection) {
+    auto w = apri();
+    {
+        qg::TStatusForm f(w.get(), w->sessione());
+        EXPECT_EQ(f.windowTitle(), "Status percorsi puntati - Ditta: Beta");
+        EXPECT_EQ(f.LabelArchivio->text(), root + "ditta.fdb (Connesso)");
+        EXPECT_EQ(f.LabelDirectoryTemp->text(), root + "temp/");
+    }
+    w->sessione()->IBDatabase1().disconnect();
+    qg::TStatusForm f(w.get(), w->sessione());
+    EXPECT_TRUE(f.LabelArchivio->text().endsWith(" (Non connesso)"));
+}
+
+}  // namespace
