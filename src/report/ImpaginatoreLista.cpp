@@ -34,6 +34,15 @@ QVariant valoreDato(const QString& contenuto, ImpaginatoreLista::TipoDato tipo) 
     }
 }
 
+QString senzaBlanchiDiAllineamento(const QString& t, int allineamento) {
+    qsizetype inizio = 0, fine = t.size();
+    if (allineamento != 0)
+        while (inizio < fine && t[inizio] == u' ') ++inizio;
+    if (allineamento != 2)
+        while (fine > inizio && t[fine - 1] == u' ') --fine;
+    return t.mid(inizio, fine - inizio);
+}
+
 bool haCornici(const RigaLista& r) {
     return std::any_of(r.colonne.begin(), r.colonne.end(),
                        [](const ColonnaLista& c) { return c.cornice; });
@@ -177,6 +186,8 @@ void ImpaginatoreLista::disegnaRiga(const RigaLista& riga, const QList<Cella>& c
         QString testo = celle[i].testo;
         if (!e.aCapo) {
             testo.replace(u'\r', u' ').replace(u'\n', u' ');
+            // Blanks on the side the cell aligns away from only pad a picture.
+            testo = senzaBlanchiDiAllineamento(testo, e.allineamento);
             // Too long for its cell: cut with a visible mark, never left out.
             if (fm.horizontalAdvance(testo) > e.rettangolo.width())
                 testo = fm.elidedText(testo, Qt::ElideRight, e.rettangolo.width());
