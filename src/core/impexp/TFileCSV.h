@@ -35,14 +35,17 @@ public:
     bool isOpen() const { return Stream != nullptr; }
 
     // The values of the line being built.
-    int valueCount() const { return int(Values.size()); }
+    int valueCount() const { return int(Count); }
     QByteArray valueBytes(int index) const;
     // A value decoded from CP1252.
     QString value(int index) const;
 
 protected:
     std::unique_ptr<QFile> Stream;
+    // Values[0..Count) is the line; the entries past Count keep their memory for the
+    // next lines, so that building a line allocates nothing once the first is built.
     std::vector<QByteArray> Values;
+    size_t Count = 0;
 };
 
 }  // namespace qg

@@ -41,8 +41,11 @@ void TFileCSVWrite::Open(bool overwrite) {
 
 QByteArray& TFileCSVWrite::slot(int index) {
     if (index < 0) index = 0;
-    if (size_t(index) >= Values.size()) Values.resize(size_t(index) + 1);
-    return Values[size_t(index)];
+    const size_t i = size_t(index);
+    if (i >= Values.size()) Values.resize(i + 1);
+    // Entries between the old end of the line and the index become empty values.
+    for (; Count <= i; ++Count) Values[Count].resize(0);
+    return Values[i];
 }
 
 void TFileCSVWrite::clean(QByteArray& v) const {
@@ -83,7 +86,7 @@ void TFileCSVWrite::SetValueBytes(int index, QByteArrayView bytes) {
 
 void TFileCSVWrite::WriteLine() {
     if (!Stream) throw fb::Error("File non aperto: " + FileName.toStdString());
-    for (size_t i = 0; i < Values.size(); ++i) {
+    for (size_t i = 0; i < Count; ++i) {
         if (i > 0) buffer_.append(Separator);
         buffer_.append(Values[i]);
     }

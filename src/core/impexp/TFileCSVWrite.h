@@ -30,7 +30,7 @@ public:
     // With `overwrite`, or when FileName does not exist, the file is created (an
     // existing one truncated); otherwise new lines are appended after its last byte.
     void Open(bool overwrite);
-    void ClearValues() { Values.clear(); }
+    void ClearValues() { Count = 0; }
     // The text, in CP1252, cleaned: every separator becomes SeparatorReplacement, then
     // every CR LF, every remaining LF and every remaining CR becomes
     // LineBreakReplacement. The list grows with empty values up to the index.
