@@ -20,6 +20,11 @@ void esegui(fb::Database& db, fb::Transaction& tr, const QString& sql) {
     st.execute();
 }
 
+// Reading needs no snapshot and no commit record: a read-only read-committed
+// transaction ends without writing anything.
+const std::vector<std::string> kLettura = {"isc_tpb_read", "isc_tpb_read_committed", "isc_tpb_rec_version",
+                                           "isc_tpb_nowait"};
+
 bool esisteRelazione(fb::Database& db, fb::Transaction& tr, const char* nome) {
     fb::Statement st(db, tr);
     st.setSql(std::string("select RDB$RELATION_NAME from RDB$RELATIONS\nWHERE RDB$RELATION_NAME ='") + nome +
@@ -75,7 +80,7 @@ QString GridAspettoStore::chiave() const {
 
 ImpostazioniGriglia GridAspettoStore::leggiImpostazioni() const {
     ImpostazioniGriglia imp;
-    fb::Transaction tr(*db_);
+    fb::Transaction tr(*db_, kLettura);
     fb::Statement st(*db_, tr);
     st.setSql(s(QStringLiteral("SELECT * FROM %1\nWHERE (CodiceUtente=%2)\nAND (CodiceProgetto=%3)")
                     .arg(tabella(impostazioni_))
@@ -96,7 +101,7 @@ ImpostazioniGriglia GridAspettoStore::leggiImpostazioni() const {
 
 std::vector<RigaAspettoGriglia> GridAspettoStore::leggiRighe(bool soloOrdinati) const {
     std::vector<RigaAspettoGriglia> righe;
-    fb::Transaction tr(*db_);
+    fb::Transaction tr(*db_, kLettura);
     fb::Statement st(*db_, tr);
     QString sql = QStringLiteral("SELECT * FROM ") + tabella(aspetto_) + u'\n' + chiave();
     if (soloOrdinati) sql += QStringLiteral("\nAND (Ordinamento IS NOT NULL)");
@@ -119,7 +124,7 @@ std::vector<RigaAspettoGriglia> GridAspettoStore::leggiRighe(bool soloOrdinati) 
 }
 
 bool GridAspettoStore::ordinamentoMultiplo() const {
-    fb::Transaction tr(*db_);
+    fb::Transaction tr(*db_, kLettura);
     fb::Statement st(*db_, tr);
     st.setSql(s(QStringLiteral("SELECT NOMECAMPO FROM ") + tabella(aspetto_) + u'\n' + chiave() +
                 QStringLiteral("\nAND (Ordinamento IS NOT NULL)\nAND (ABS(Ordinamento)>'2')")));
@@ -132,7 +137,7 @@ bool GridAspettoStore::ordinamentoMultiplo() const {
 
 GridAspettoStore::Lunghezze GridAspettoStore::lunghezze() const {
     Lunghezze l;
-    fb::Transaction tr(*db_);
+    fb::Transaction tr(*db_, kLettura);
     fb::Statement st(*db_, tr);
     st.setSql(
         "SELECT RF.RDB$FIELD_NAME, F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF\n"
@@ -201,7 +206,7 @@ void GridAspettoStore::aggiornaPersonalizzazione(const std::vector<RigaAspettoGr
 }
 
 std::optional<PosizioneRicerca> GridAspettoStore::leggiPosizione() const {
-    fb::Transaction tr(*db_);
+    fb::Transaction tr(*db_, kLettura);
     fb::Statement st(*db_, tr);
     st.setSql(s(QStringLiteral("SELECT * FROM ") + tabella(posizioni_) + u'\n' + chiave()));
     st.execute();

@@ -22,7 +22,7 @@ public:
         RuoloColoreColonna = Qt::UserRole + 1,  // 0: the grid's colour
         RuoloColoreTitolo,                      // -1: the default
     };
-    static constexpr int kBlocco = 256;  // rows read per fetchMore
+    static constexpr int kBlocco = 100;  // rows read per fetchMore
 
     explicit GridModel(QObject* parent = nullptr) : QAbstractTableModel(parent) {}
 

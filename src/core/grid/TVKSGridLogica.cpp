@@ -87,7 +87,7 @@ void TVKSGridLogica::agganciaSorgente(std::unique_ptr<GridSorgente> s) {
     impostazioni_ = store().leggiImpostazioni();
     try {
         fb::Database& db = dbImpostazioni();
-        fb::Transaction tr(db);
+        fb::Transaction tr(db, {"isc_tpb_read", "isc_tpb_read_committed", "isc_tpb_rec_version"});
         memoriaDisabilitata_ = TabX::DisabilitaMemPosGriglie(db, tr, Utente);
         tr.commit();
     } catch (const fb::Error&) {
@@ -102,6 +102,13 @@ void TVKSGridLogica::agganciaSorgente(std::unique_ptr<GridSorgente> s) {
 void TVKSGridLogica::Apri() {
     if (!sorgente_) return;
     if (PrimaDiAprire) PrimaDiAprire();
+    // The look is read once for the whole opening.
+    const std::vector<RigaAspettoGriglia> righe = store().leggiRighe();
+    righeApertura_ = &righe;
+    struct Fine {
+        const std::vector<RigaAspettoGriglia>*& p;
+        ~Fine() { p = nullptr; }
+    } fine{righeApertura_};
     primaApertura();
     if (TipoTabella() == 0) {
         apriKind0(condizione_, parametri_, OrderBy && !dialogoRicerca_ ? orderByMemorizzato() : QString());
@@ -119,9 +126,14 @@ void TVKSGridLogica::Chiudi() {
 }
 
 void TVKSGridLogica::primaApertura() {
-    GridAspettoStore& st = store();
-    if (ordinamento_.modo == 0) ordinamento_.modo = st.ordinamentoMultiplo() ? 2 : 1;
-    const auto righe = st.leggiRighe(true);
+    std::vector<RigaAspettoGriglia> righe;
+    for (const RigaAspettoGriglia& r : *righeApertura_)
+        if (r.ordinamento) righe.push_back(r);
+    if (ordinamento_.modo == 0)
+        ordinamento_.modo = std::any_of(righe.begin(), righe.end(),
+                                        [](const RigaAspettoGriglia& r) { return std::abs(*r.ordinamento) > 2; })
+                                ? 2
+                                : 1;
     auto campoDi = [&](const QString& nome) {
         if (!sorgente_->aperta()) return -1;
         for (int i = 0; i < sorgente_->campi(); ++i)
@@ -308,7 +320,7 @@ void TVKSGridLogica::ApplicaAspetto() {
     if (!aperta()) return;
     std::vector<RigaAspettoGriglia> righe;
     try {
-        righe = store().leggiRighe();
+        righe = righeApertura_ ? *righeApertura_ : store().leggiRighe();
     } catch (const fb::Error&) {
         righe.clear();
     }

@@ -195,6 +195,7 @@ private:
     std::vector<std::pair<QString, fb::Value>> parametri_;
     ParametriRicerca ultima_;
 
+    const std::vector<RigaAspettoGriglia>* righeApertura_ = nullptr;
     QString sqlOrigini_;
     QStringList origini_;
 };
