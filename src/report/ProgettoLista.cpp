@@ -397,6 +397,8 @@ QFont FontLista::qfont() const {
     f.setUnderline(sottolineato);
     f.setStrikeOut(barrato);
     f.setKerning(false);
+    // No ligatures: a PDF keeps its words searchable ("fi" stays two letters).
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 
