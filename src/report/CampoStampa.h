@@ -11,22 +11,22 @@ enum class TipoCampoStampa {
     SmallInt,
     Integer,
     Float,
-    Bcd,       // NUMERIC / DECIMAL: `scala` decimals
+    Bcd,  // NUMERIC / DECIMAL: `scala` decimals
     Currency,
     Boolean,
-    Data,      // a date (a timestamp prints its date)
+    Data,  // a date (a timestamp prints its date)
     Memo,
     Blob,
 };
 
 struct CampoStampa {
     QString nome;
-    QString etichetta;        // the heading of the text pages; the name when empty
-    int larghezza = 10;       // display width in characters
+    QString etichetta;   // the heading of the text pages; the name when empty
+    int larghezza = 10;  // display width in characters
     TipoCampoStampa tipo = TipoCampoStampa::Testo;
-    int scala = 0;            // decimals of a Bcd field
-    int cifre = 0;            // grouping digit G: 0 none, 1 two decimals, 2 no decimals
-    bool totale = false;      // total flag T
+    int scala = 0;        // decimals of a Bcd field
+    int cifre = 0;        // grouping digit G: 0 none, 1 two decimals, 2 no decimals
+    bool totale = false;  // total flag T
     bool visibile = true;
 
     QString etichettaOppureNome() const { return etichetta.isEmpty() ? nome : etichetta; }

@@ -65,8 +65,7 @@ bool scriviPdf(const DocumentoStampa& doc, const QString& percorso, QString& err
     pdf.setCreator(QStringLiteral("querygen"));
     pdf.setResolution(600);
     const QSizeF mm(doc.dimensione.width() / 1000.0, doc.dimensione.height() / 1000.0);
-    const QPageSize pagina(mm.width() < mm.height() ? mm : mm.transposed(),
-                           QPageSize::Millimeter);
+    const QPageSize pagina(mm.width() < mm.height() ? mm : mm.transposed(), QPageSize::Millimeter);
     pdf.setPageLayout(QPageLayout(pagina,
                                   doc.orizzontale ? QPageLayout::Landscape : QPageLayout::Portrait,
                                   QMarginsF(0, 0, 0, 0)));

@@ -35,7 +35,8 @@ public:
         NodoPtr n = confronto();
         spazi();
         if (errore_.isEmpty() && i_ < t_.size())
-            errore_ = QStringLiteral("carattere inatteso '%1' in posizione %2").arg(t_[i_]).arg(i_ + 1);
+            errore_ =
+                QStringLiteral("carattere inatteso '%1' in posizione %2").arg(t_[i_]).arg(i_ + 1);
         errore = errore_;
         return n;
     }
@@ -194,12 +195,18 @@ QVariant valutaNodo(const Nodo& n, const EspressioneLista::Risolutore& r, int pa
                 cmp = x < y ? -1 : (x > y ? 1 : 0);
             }
             bool esito = false;
-            if (op == u"=") esito = cmp == 0;
-            else if (op == u"<>") esito = cmp != 0;
-            else if (op == u"<") esito = cmp < 0;
-            else if (op == u">") esito = cmp > 0;
-            else if (op == u"<=") esito = cmp <= 0;
-            else if (op == u">=") esito = cmp >= 0;
+            if (op == u"=")
+                esito = cmp == 0;
+            else if (op == u"<>")
+                esito = cmp != 0;
+            else if (op == u"<")
+                esito = cmp < 0;
+            else if (op == u">")
+                esito = cmp > 0;
+            else if (op == u"<=")
+                esito = cmp <= 0;
+            else if (op == u">=")
+                esito = cmp >= 0;
             return esito ? 1.0 : 0.0;
         }
         case Nodo::Tipo::Funzione: {

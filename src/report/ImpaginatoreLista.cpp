@@ -12,8 +12,8 @@ namespace qg {
 
 namespace {
 
-constexpr int kMargineCella = 400;    // blank inside a cell, left and right
-constexpr int kMargineRiga = 300;     // blank above and below a framed line
+constexpr int kMargineCella = 400;  // blank inside a cell, left and right
+constexpr int kMargineRiga = 300;   // blank above and below a framed line
 
 QVariant valoreDato(const QString& contenuto, ImpaginatoreLista::TipoDato tipo) {
     switch (tipo) {
@@ -60,13 +60,21 @@ void ImpaginatoreLista::definisciVariabile(const QString& nome, const QString& c
     variabili_.insert(nome.toUpper(), valoreDato(contenuto, tipo));
 }
 
-void ImpaginatoreLista::definisciCampo(const QString& nome, const QString& contenuto, TipoDato tipo) {
+void ImpaginatoreLista::definisciCampo(const QString& nome, const QString& contenuto,
+                                       TipoDato tipo) {
     campi_.insert(nome.toUpper(), valoreDato(contenuto, tipo));
 }
 
 bool ImpaginatoreLista::definito(const QString& nome) const {
     const QString n = nome.toUpper();
     return campi_.contains(n) || variabili_.contains(n);
+}
+
+const EspressioneLista& ImpaginatoreLista::espressione(const QString& testo) const {
+    auto it = compilate_.constFind(testo);
+    if (it == compilate_.constEnd())
+        it = compilate_.insert(testo, EspressioneLista::compila(testo));
+    return *it;
 }
 
 QVariant ImpaginatoreLista::risolvi(const QString& nome) const {
@@ -103,7 +111,7 @@ void ImpaginatoreLista::apriPagina() {
     // The objects of the layers whose condition holds on this page.
     QHash<int, bool> livelli;
     for (const LivelloLista& l : progetto_.livelli)
-        livelli.insert(l.id, EspressioneLista::compila(l.condizione).valutaCondizione(r, numero));
+        livelli.insert(l.id, espressione(l.condizione).valutaCondizione(r, numero));
     PaginaStampa& p = doc_.pagine.last();
     for (const OggettoTestoLista& t : progetto_.testi) {
         if (!livelli.value(t.livello, true)) continue;
@@ -111,8 +119,9 @@ void ImpaginatoreLista::apriPagina() {
         e.rettangolo = t.rettangolo;
         e.font = t.haFont ? t.font : progetto_.font;
         e.allineamento = t.allineamento;
-        const QString testo = EspressioneLista::compila(t.espressione).valutaTesto(r, numero);
-        e.testo = QFontMetricsF(e.font.qfont()).elidedText(testo, Qt::ElideRight, t.rettangolo.width());
+        const QString testo = espressione(t.espressione).valutaTesto(r, numero);
+        e.testo =
+            QFontMetricsF(e.font.qfont()).elidedText(testo, Qt::ElideRight, t.rettangolo.width());
         p.elementi << e;
     }
 
@@ -121,8 +130,8 @@ void ImpaginatoreLista::apriPagina() {
     if (h.presente && !h.colonne.isEmpty() && livelli.value(progetto_.livelloElenco, true)) {
         QList<Cella> celle;
         for (const ColonnaLista& c : h.colonne)
-            celle << Cella{EspressioneLista::compila(c.espressione).valutaTesto(r, numero),
-                           c.allineamento, c.adatta};
+            celle << Cella{espressione(c.espressione).valutaTesto(r, numero), c.allineamento,
+                           c.adatta};
         disegnaRiga(h, celle, altezzaRiga(h, celle, h.haFont ? h.font : progetto_.font));
         righeSullaPagina_ = 0;  // the heading is not a data line
         doc_.pagine.last().righe.clear();
@@ -137,7 +146,7 @@ const RigaLista* ImpaginatoreLista::rigaAttiva() const {
     auto r = [this](const QString& n) { return risolvi(n); };
     for (const RigaLista* riga : {&progetto_.dettaglio, &progetto_.totali})
         if (riga->presente && !riga->colonne.isEmpty() &&
-            EspressioneLista::compila(riga->condizione).valutaCondizione(r, pagina()))
+            espressione(riga->condizione).valutaCondizione(r, pagina()))
             return riga;
     return nullptr;
 }
@@ -216,8 +225,8 @@ int ImpaginatoreLista::stampaCampi() {
     auto r = [this](const QString& n) { return risolvi(n); };
     QList<Cella> celle;
     for (const ColonnaLista& c : riga->colonne)
-        celle << Cella{EspressioneLista::compila(c.espressione).valutaTesto(r, pagina()),
-                       c.allineamento, c.adatta};
+        celle << Cella{espressione(c.espressione).valutaTesto(r, pagina()), c.allineamento,
+                       c.adatta};
     const int altezza = altezzaRiga(*riga, celle, riga->haFont ? riga->font : progetto_.font);
     // A line taller than a whole page is printed anyway on a fresh page, cut at its foot.
     if (y_ + altezza > progetto_.rettangoloElenco.bottom() + 1 && righeSullaPagina_ > 0) {

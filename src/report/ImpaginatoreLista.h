@@ -57,6 +57,8 @@ private:
         bool adatta = false;
     };
     QVariant risolvi(const QString& nome) const;
+    // Each expression of the project is read once.
+    const EspressioneLista& espressione(const QString& testo) const;
     void apriPagina();
     const RigaLista* rigaAttiva() const;
     int altezzaRiga(const RigaLista& riga, const QList<Cella>& celle, const FontLista& font) const;
@@ -65,6 +67,7 @@ private:
     ProgettoLista progetto_;
     QHash<QString, QVariant> variabili_;  // names in upper case
     QHash<QString, QVariant> campi_;
+    mutable QHash<QString, EspressioneLista> compilate_;
     DocumentoStampa doc_;
     bool paginaAperta_ = false;
     bool paginaPiena_ = false;

@@ -35,15 +35,16 @@ QRect conMargini(const QRect& r, QSize vecchia, QSize nuova) {
     }
     QRect out = r;
     if (r.left() > vecchia.width() / 2) out.moveRight(r.right() + nuova.width() - vecchia.width());
-    if (r.top() > vecchia.height() / 2) out.moveBottom(r.bottom() + nuova.height() - vecchia.height());
+    if (r.top() > vecchia.height() / 2)
+        out.moveBottom(r.bottom() + nuova.height() - vecchia.height());
     return out;
 }
 
 }  // namespace
 
 int numeroColonne(const ProgettoLista& p) {
-    return int(std::max({p.dettaglio.colonne.size(), p.totali.colonne.size(),
-                         p.intestazione.colonne.size()}));
+    return int(std::max(
+        {p.dettaglio.colonne.size(), p.totali.colonne.size(), p.intestazione.colonne.size()}));
 }
 
 void spostaColonna(ProgettoLista& p, int da, int a) {
@@ -133,9 +134,9 @@ void impostaOrientamento(ProgettoLista& p, bool orizzontale) {
     const QSize nuova = vecchia.transposed();
     p.pagina = nuova;
     const QRect r = p.rettangoloElenco;
-    p.rettangoloElenco = QRect(QPoint(r.left(), r.top()),
-                               QPoint(r.right() + nuova.width() - vecchia.width(),
-                                      r.bottom() + nuova.height() - vecchia.height()));
+    p.rettangoloElenco =
+        QRect(QPoint(r.left(), r.top()), QPoint(r.right() + nuova.width() - vecchia.width(),
+                                                r.bottom() + nuova.height() - vecchia.height()));
     for (const auto& [verticale, orizzontale] : kPostiNoti)
         if (r == (orizzontale_(vecchia) ? orizzontale : verticale))
             p.rettangoloElenco = orizzontale_(nuova) ? orizzontale : verticale;

@@ -143,7 +143,8 @@ PagineTesto componiPagineTesto(SorgenteStampa& sorgente, const OpzioniPagineTest
 
     QString intestazione = QStringLiteral("|");
     for (int i : visibili)
-        aggiungiCella(intestazione, asinistra(campi[i].etichettaOppureNome(), larghezze[size_t(i)]));
+        aggiungiCella(intestazione,
+                      asinistra(campi[i].etichettaOppureNome(), larghezze[size_t(i)]));
     const QString righello(intestazione.size(), u'-');
     QString rigaVuota = intestazione;
     for (QChar& c : rigaVuota)

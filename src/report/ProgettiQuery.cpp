@@ -66,7 +66,8 @@ QString formattazioneCampoReportLSTAvanzato(const CampoStampa& c, RigaColonna ri
     } else {
         return base;
     }
-    return QStringLiteral("Fstr$(") + base + QStringLiteral(",\"") + figura + QStringLiteral("\",1)");
+    return QStringLiteral("Fstr$(") + base + QStringLiteral(",\"") + figura +
+           QStringLiteral("\",1)");
 }
 
 ProgettoLista progettoLSTStandard(const FontLista& font) {
@@ -87,13 +88,13 @@ ProgettoLista progettoLSTStandard(const FontLista& font) {
 
 ProgettoLista progettoLSTAvanzato(const QList<CampoStampa>& campi, const OpzioniProgettoQuery& o) {
     const bool orizz = o.orizzontale;
-    ProgettoLista p = baseProgetto(QStringLiteral("Report"),
-                                   orizz ? QSize(296300, 210000) : QSize(210000, 296300),
-                                   orizz ? 2 : 1);
+    ProgettoLista p =
+        baseProgetto(QStringLiteral("Report"),
+                     orizz ? QSize(296300, 210000) : QSize(210000, 296300), orizz ? 2 : 1);
     for (int i = 1; i <= 50; ++i)
         p.variabiliSomma << QStringLiteral("Sum%1=@Sum%2;F;").arg(i).arg(i, 2, 10, QChar(u'0'));
-    p.rettangoloElenco = orizz ? rettangolo(11600, 27400, 269400, 193600)
-                               : rettangolo(11600, 27400, 193600, 269400);
+    p.rettangoloElenco =
+        orizz ? rettangolo(11600, 27400, 269400, 193600) : rettangolo(11600, 27400, 193600, 269400);
     p.sfondo = QColor(255, 255, 128);
     p.font = o.font;
 
@@ -151,7 +152,8 @@ ProgettoLista progettoLSTAvanzato(const QList<CampoStampa>& campi, const Opzioni
     for (int i = 1; i <= 50; ++i)
         p.variabiliUtente << QStringLiteral("User%1=@User%2").arg(i).arg(i, 2, 10, QChar(u'0'));
     for (int i = 1; i <= 50; ++i)
-        p.variabiliUtente << QStringLiteral("User%1=@Utente%2").arg(i + 50).arg(i, 2, 10, QChar(u'0'));
+        p.variabiliUtente
+            << QStringLiteral("User%1=@Utente%2").arg(i + 50).arg(i, 2, 10, QChar(u'0'));
     return p;
 }
 

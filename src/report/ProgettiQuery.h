@@ -11,11 +11,11 @@
 namespace qg {
 
 struct OpzioniProgettoQuery {
-    bool orizzontale = false;   // "Stampa Orizzontale"
-    FontLista font;             // the print font
-    bool numeraPagine = true;   // "Numera pagine"
-    bool memoEstesi = false;    // "Stampa campi memo estesi"
-    bool vistaRecord = false;   // the record view is printed: no totals line
+    bool orizzontale = false;  // "Stampa Orizzontale"
+    FontLista font;            // the print font
+    bool numeraPagine = true;  // "Numera pagine"
+    bool memoEstesi = false;   // "Stampa campi memo estesi"
+    bool vistaRecord = false;  // the record view is printed: no totals line
 };
 
 enum class RigaColonna { Dettagli, Totali };

@@ -23,8 +23,8 @@ QString rettangoloTesto(const QRect& r) {
 }
 
 bool leggiRettangolo(const QString& t, QRect& out) {
-    static const QRegularExpression re(
-        QStringLiteral(R"(^\(\s*(-?\d+)\s*,\s*(-?\d+)\s*\)\s*-\s*\(\s*(-?\d+)\s*,\s*(-?\d+)\s*\)$)"));
+    static const QRegularExpression re(QStringLiteral(
+        R"(^\(\s*(-?\d+)\s*,\s*(-?\d+)\s*\)\s*-\s*\(\s*(-?\d+)\s*,\s*(-?\d+)\s*\)$)"));
     const auto m = re.match(t.trimmed());
     if (!m.hasMatch()) return false;
     const int l = m.captured(1).toInt(), tp = m.captured(2).toInt();
@@ -101,8 +101,20 @@ public:
     }
 
 private:
-    enum class Sezione { Nessuna, Ignorata, Elenco, Descrizione, Layout, Utente, Somme,
-                         Livello, Oggetto, Riga, Gruppi, VariabiliUtente };
+    enum class Sezione {
+        Nessuna,
+        Ignorata,
+        Elenco,
+        Descrizione,
+        Layout,
+        Utente,
+        Somme,
+        Livello,
+        Oggetto,
+        Riga,
+        Gruppi,
+        VariabiliUtente
+    };
 
     void avviso(int n, const QString& testo) {
         p_.avvisi << QStringLiteral("riga %1: %2").arg(n).arg(testo);
@@ -113,13 +125,20 @@ private:
         nomeSezione_ = nome.trimmed();
         riga_ = nullptr;
         oggetto_ = -1;
-        if (s == u"list description") sezione_ = Sezione::Elenco;
-        else if (s == u"description") sezione_ = Sezione::Descrizione;
-        else if (s == u"layout") sezione_ = Sezione::Layout;
-        else if (s == u"usersection") sezione_ = Sezione::Utente;
-        else if (s == u"sumvariables") sezione_ = Sezione::Somme;
-        else if (s == u"uservariables") sezione_ = Sezione::VariabiliUtente;
-        else if (s == u"groupcolumnsx") sezione_ = Sezione::Gruppi;
+        if (s == u"list description")
+            sezione_ = Sezione::Elenco;
+        else if (s == u"description")
+            sezione_ = Sezione::Descrizione;
+        else if (s == u"layout")
+            sezione_ = Sezione::Layout;
+        else if (s == u"usersection")
+            sezione_ = Sezione::Utente;
+        else if (s == u"sumvariables")
+            sezione_ = Sezione::Somme;
+        else if (s == u"uservariables")
+            sezione_ = Sezione::VariabiliUtente;
+        else if (s == u"groupcolumnsx")
+            sezione_ = Sezione::Gruppi;
         else if (s == u"layer") {
             sezione_ = Sezione::Livello;
             p_.livelli.append(LivelloLista());
@@ -129,12 +148,15 @@ private:
             oggettoIgnorato_ = false;
         } else if (s == u"columns" || s == u"columns1" || s == u"headercolumns") {
             if (!p_.haElenco) {
-                avviso(n, QStringLiteral("sezione [%1] fuori da un oggetto elenco: ignorata").arg(nome));
+                avviso(
+                    n,
+                    QStringLiteral("sezione [%1] fuori da un oggetto elenco: ignorata").arg(nome));
                 sezione_ = Sezione::Ignorata;
                 return;
             }
             sezione_ = Sezione::Riga;
-            riga_ = s == u"columns" ? &p_.dettaglio : (s == u"columns1" ? &p_.totali : &p_.intestazione);
+            riga_ = s == u"columns" ? &p_.dettaglio
+                                    : (s == u"columns1" ? &p_.totali : &p_.intestazione);
             *riga_ = RigaLista();
             riga_->presente = true;
         } else {
@@ -179,23 +201,29 @@ private:
                 sconosciuta(k, n);
                 return;
             case Sezione::Descrizione:
-                if (kl == u"text") p_.descrizione = valore;
-                else if (kl == u"created") p_.creato = valore;
-                else if (kl == u"lastmodified") p_.modificato = valore;
+                if (kl == u"text")
+                    p_.descrizione = valore;
+                else if (kl == u"created")
+                    p_.creato = valore;
+                else if (kl == u"lastmodified")
+                    p_.modificato = valore;
                 else if (kl == u"fileversion" || kl == u"units" || kl == u"textquotestart" ||
                          kl == u"textquoteend") {
                     const bool atteso = kl == u"fileversion" ? v == u"3"
                                         : kl == u"units"     ? v == u"SCM-Units"
                                                              : v == u"168";
                     if (!atteso) malformata(k, v, n);
-                } else sconosciuta(k, n);
+                } else
+                    sconosciuta(k, n);
                 return;
             case Sezione::Layout:
                 if (kl == u"pagesize") {
                     if (!leggiCoppia(v, p_.pagina)) malformata(k, v, n);
                 } else if (kl == u"orientation") {
-                    if (!intero(v, x) || (x != 1 && x != 2)) malformata(k, v, n);
-                    else p_.orientamento = x;
+                    if (!intero(v, x) || (x != 1 && x != 2))
+                        malformata(k, v, n);
+                    else
+                        p_.orientamento = x;
                 } else if (kl == u"defaultfont") {
                     p_.fontPredefinito = v;
                 } else if (kl == u"pagesizep1" || kl == u"pagesizep2" || kl == u"offset" ||
@@ -203,7 +231,8 @@ private:
                            kl == u"gridvisible" || kl == u"gridsnap" || kl == u"physicalpage" ||
                            kl == u"enhancedexpressions" || kl == u"decimals") {
                     // Kept by the generator as written; the page is the one above.
-                } else sconosciuta(k, n);
+                } else
+                    sconosciuta(k, n);
                 return;
             case Sezione::Utente:
                 sconosciuta(k, n);
@@ -216,13 +245,15 @@ private:
                 return;
             case Sezione::Livello: {
                 LivelloLista& l = p_.livelli.last();
-                if (kl == u"name") l.nome = v;
+                if (kl == u"name")
+                    l.nome = v;
                 else if (kl == u"id") {
                     if (!intero(v, l.id)) malformata(k, v, n);
                 } else if (kl == u"condition") {
                     l.condizione = v;
                     controllaEspressione(QStringLiteral("livello ") + l.nome, v, n);
-                } else sconosciuta(k, n);
+                } else
+                    sconosciuta(k, n);
                 return;
             }
             case Sezione::Oggetto:
@@ -260,7 +291,8 @@ private:
         }
         if (oggettoIgnorato_) return;
         if (tipoOggetto_ < 0) {
-            avviso(n, QStringLiteral("chiave %1 prima del tipo dell'oggetto (Kind): ignorata").arg(k));
+            avviso(n,
+                   QStringLiteral("chiave %1 prima del tipo dell'oggetto (Kind): ignorata").arg(k));
             return;
         }
         const bool elenco = tipoOggetto_ == ProgettoLista::kOggettoLista;
@@ -268,12 +300,15 @@ private:
         if (kl == u"name") {
             (elenco ? p_.nomeElenco : t->nome) = v;
         } else if (kl == u"rect") {
-            if (!leggiRettangolo(v, elenco ? p_.rettangoloElenco : t->rettangolo)) malformata(k, v, n);
+            if (!leggiRettangolo(v, elenco ? p_.rettangoloElenco : t->rettangolo))
+                malformata(k, v, n);
         } else if (kl == u"layer") {
             if (!intero(v, elenco ? p_.livelloElenco : t->livello)) malformata(k, v, n);
         } else if (kl == u"font") {
-            if (!FontLista::daTesto(v, elenco ? p_.font : t->font)) malformata(k, v, n);
-            else if (t) t->haFont = true;
+            if (!FontLista::daTesto(v, elenco ? p_.font : t->font))
+                malformata(k, v, n);
+            else if (t)
+                t->haFont = true;
         } else if (elenco && kl == u"bkcolor") {
             if (!leggiColore(v, p_.sfondo)) malformata(k, v, n);
         } else if (elenco && kl == u"stripes") {
@@ -307,12 +342,19 @@ private:
             }
             for (int i = 1; i < p.size(); ++i) {
                 const QString a = p[i].trimmed();
-                if (a.compare(u"Align=0", Qt::CaseInsensitive) == 0) c.allineamento = 0;
-                else if (a.compare(u"Align=1", Qt::CaseInsensitive) == 0) c.allineamento = 1;
-                else if (a.compare(u"Align=2", Qt::CaseInsensitive) == 0) c.allineamento = 2;
-                else if (a.compare(u"Fit=1", Qt::CaseInsensitive) == 0) c.adatta = true;
-                else if (a.compare(u"Fit=0", Qt::CaseInsensitive) == 0) c.adatta = false;
-                else avviso(n, QStringLiteral("attributo \"%1\" di %2 non riconosciuto: ignorato").arg(a, k));
+                if (a.compare(u"Align=0", Qt::CaseInsensitive) == 0)
+                    c.allineamento = 0;
+                else if (a.compare(u"Align=1", Qt::CaseInsensitive) == 0)
+                    c.allineamento = 1;
+                else if (a.compare(u"Align=2", Qt::CaseInsensitive) == 0)
+                    c.allineamento = 2;
+                else if (a.compare(u"Fit=1", Qt::CaseInsensitive) == 0)
+                    c.adatta = true;
+                else if (a.compare(u"Fit=0", Qt::CaseInsensitive) == 0)
+                    c.adatta = false;
+                else
+                    avviso(n, QStringLiteral("attributo \"%1\" di %2 non riconosciuto: ignorato")
+                                  .arg(a, k));
             }
             controllaEspressione(QStringLiteral("[%1] %2").arg(nomeSezione_, k), c.espressione, n);
             const int indice = m.captured(1).toInt() - 1;
@@ -322,14 +364,18 @@ private:
             riga_->colonne.append(c);
         } else if (const auto f = cornice.match(kl); f.hasMatch()) {
             const int i = f.captured(1).toInt() - 1;
-            if (i < 0 || i >= riga_->colonne.size()) malformata(k, v, n);
-            else riga_->colonne[i].cornice = v == u"1";
+            if (i < 0 || i >= riga_->colonne.size())
+                malformata(k, v, n);
+            else
+                riga_->colonne[i].cornice = v == u"1";
         } else if (kl == u"frameleft" || kl == u"frametop" || kl == u"frameright" ||
                    kl == u"framebottom") {
             riga_->cornici = true;
         } else if (kl == u"font") {
-            if (FontLista::daTesto(v, riga_->font)) riga_->haFont = true;
-            else malformata(k, v, n);
+            if (FontLista::daTesto(v, riga_->font))
+                riga_->haFont = true;
+            else
+                malformata(k, v, n);
         } else if (kl == u"linefont") {
             if (v.compare(u"Default", Qt::CaseInsensitive) != 0) malformata(k, v, n);
         } else if (kl == u"condition") {

@@ -90,9 +90,9 @@ public:
     QColor sfondo = Qt::white;
     FontLista font;
     bool strisce = false;
-    RigaLista dettaglio;     // [Columns]
-    RigaLista totali;        // [Columns1]
-    RigaLista intestazione;  // [HeaderColumns]
+    RigaLista dettaglio;           // [Columns]
+    RigaLista totali;              // [Columns1]
+    RigaLista intestazione;        // [HeaderColumns]
     bool righeDatiSeguono = true;  // [GroupColumnsX] DataLineMustFollow
 
     QList<OggettoTestoLista> testi;

@@ -43,8 +43,10 @@ double numero(const QVariant& v) {
 
 QString serieData(const QVariant& v) {
     QDate d;
-    if (v.typeId() == QMetaType::QDateTime) d = v.toDateTime().date();
-    else if (v.typeId() == QMetaType::QDate) d = v.toDate();
+    if (v.typeId() == QMetaType::QDateTime)
+        d = v.toDateTime().date();
+    else if (v.typeId() == QMetaType::QDate)
+        d = v.toDate();
     if (!d.isValid()) return {};
     return QString::number(QDate(1899, 12, 30).daysTo(d));
 }
@@ -81,16 +83,18 @@ OpzioniProgettoQuery opzioniProgetto(const OpzioniStampaQuery& o) {
 }  // namespace
 
 QString StampaQuery::progettoNominato(const OpzioniStampaQuery& o) {
-    const QString cartella = Paths::resolveCaseInsensitive(cartellaBin(o) + QStringLiteral("Report"));
+    const QString cartella =
+        Paths::resolveCaseInsensitive(cartellaBin(o) + QStringLiteral("Report"));
     const QString nome = o.nomeReport.trimmed() + QStringLiteral(".lst");
     const QString trovato = Paths::findFileCaseInsensitive(cartella, nome);
     return trovato.isEmpty() ? cartella + u'/' + nome : trovato;
 }
 
 QString StampaQuery::progettoTemporaneo(const OpzioniStampaQuery& o) {
-    const QString cartella = o.cartellaLavoro.trimmed().isEmpty()
-                                 ? Paths::settingsFolder()
-                                 : Paths::withTrailingBackslash(Paths::toLocalPath(o.cartellaLavoro));
+    const QString cartella =
+        o.cartellaLavoro.trimmed().isEmpty()
+            ? Paths::settingsFolder()
+            : Paths::withTrailingBackslash(Paths::toLocalPath(o.cartellaLavoro));
     return cartella + QStringLiteral("VKSTemp.lst");
 }
 
@@ -316,12 +320,15 @@ bool StampaQuery::stampaTesto(SorgenteStampa& sorgente, const OpzioniStampaQuery
     ImpaginatoreLista pagine(p);
 
     auto campi = [&pagine](int pagina, int riga, const QString& descrizione) {
-        pagine.definisciCampo(QStringLiteral("NumeroPagina"), QString::number(pagina), TipoDato::Numerico);
-        pagine.definisciCampo(QStringLiteral("NumeroRiga"), QString::number(riga), TipoDato::Numerico);
+        pagine.definisciCampo(QStringLiteral("NumeroPagina"), QString::number(pagina),
+                              TipoDato::Numerico);
+        pagine.definisciCampo(QStringLiteral("NumeroRiga"), QString::number(riga),
+                              TipoDato::Numerico);
         pagine.definisciCampo(QStringLiteral("TipoRiga"), QString(), TipoDato::Numerico);
         pagine.definisciCampo(QStringLiteral("Descrizione"), descrizione, TipoDato::Testo);
     };
-    pagine.definisciVariabile(QStringLiteral("NumeroPagina"), QStringLiteral("1"), TipoDato::Numerico);
+    pagine.definisciVariabile(QStringLiteral("NumeroPagina"), QStringLiteral("1"),
+                              TipoDato::Numerico);
     campi(1, 1, testo.pagine.value(0).value(0));
     if (!controllaNomi(pagine, progetto)) return false;
 
@@ -364,8 +371,9 @@ bool StampaQuery::editaReport(SorgenteStampa& sorgente, const OpzioniStampaQuery
         if (!QFileInfo::exists(progetto)) {
             // A new named project starts from the generated one.
             QString errore;
-            const bool ok = semplice ? creaFileLSTStandard(progetto, o.font, errore)
-                                     : creaFileLSTAvanzato(progetto, campi, opzioniProgetto(o), errore);
+            const bool ok = semplice
+                                ? creaFileLSTStandard(progetto, o.font, errore)
+                                : creaFileLSTAvanzato(progetto, campi, opzioniProgetto(o), errore);
             if (!ok) {
                 prompter_.error(QStringLiteral("Attenzione: impossibile scrivere il file %1\r\n%2")
                                     .arg(progetto, errore));

@@ -34,8 +34,8 @@ struct OpzioniStampaQuery {
     FontLista font;            // the print font
     bool vistaRecord = false;  // the record view is printed
     int larghezzaVistaRecord = 45;
-    QString cartellaBin;      // the binaries folder: named projects in its "Report" folder
-    QString cartellaLavoro;   // the user's work folder: the temporary project
+    QString cartellaBin;     // the binaries folder: named projects in its "Report" folder
+    QString cartellaLavoro;  // the user's work folder: the temporary project
 };
 
 class StampaQuery {
@@ -66,7 +66,8 @@ public:
     static PagineTesto pagineTesto(SorgenteStampa& sorgente, const OpzioniStampaQuery& opzioni);
 
 private:
-    bool stampaLista(SorgenteStampa& sorgente, const OpzioniStampaQuery& o, const QString& progetto);
+    bool stampaLista(SorgenteStampa& sorgente, const OpzioniStampaQuery& o,
+                     const QString& progetto);
     bool stampaTesto(SorgenteStampa& sorgente, const OpzioniStampaQuery& o);
     bool generaLista(const QList<CampoStampa>& campi, const OpzioniStampaQuery& o);
     bool generaSemplice(const OpzioniStampaQuery& o);

@@ -56,7 +56,8 @@ private:
     TAnteprimaForm* form_;
 };
 
-TAnteprimaForm::TAnteprimaForm(const DocumentoStampa& documento, const QString& titolo, QWidget* owner)
+TAnteprimaForm::TAnteprimaForm(const DocumentoStampa& documento, const QString& titolo,
+                               QWidget* owner)
     : QDialog(owner), doc_(documento), titolo_(titolo) {
     setWindowTitle(titolo.isEmpty() ? QStringLiteral("Anteprima di stampa")
                                     : QStringLiteral("Anteprima di stampa - ") + titolo);
@@ -106,9 +107,12 @@ TAnteprimaForm::TAnteprimaForm(const DocumentoStampa& documento, const QString& 
     connect(ButtonSuccessiva, &QToolButton::clicked, this, [this] { vaiAPagina(pagina_ + 1); });
     connect(ButtonUltima, &QToolButton::clicked, this, [this] { vaiAPagina(numeroPagine()); });
     connect(ComboZoom, &QComboBox::activated, this, [this](int i) {
-        if (i == 0) adattaPagina();
-        else if (i == 1) adattaLarghezza();
-        else impostaZoom(ComboZoom->itemText(i).chopped(1).toInt());
+        if (i == 0)
+            adattaPagina();
+        else if (i == 1)
+            adattaLarghezza();
+        else
+            impostaZoom(ComboZoom->itemText(i).chopped(1).toInt());
     });
     connect(ButtonStampa, &QPushButton::clicked, this, [this] { stampaSuStampante(); });
     connect(ButtonPdf, &QPushButton::clicked, this, [this] { salvaPdf(); });
@@ -138,7 +142,8 @@ void TAnteprimaForm::adattaPagina() {
 }
 
 void TAnteprimaForm::adattaLarghezza() {
-    const int vista = area_->viewport()->width() - area_->verticalScrollBar()->sizeHint().width() - 8;
+    const int vista =
+        area_->viewport()->width() - area_->verticalScrollBar()->sizeHint().width() - 8;
     impostaZoom(int(vista / (doc_.dimensione.width() * pixelPerMillesimo(this)) * 100));
 }
 
@@ -156,10 +161,9 @@ bool TAnteprimaForm::stampaSuStampante() {
     printer.setDocName(titolo_);
     printer.setFullPage(true);
     const QSizeF mm(doc_.dimensione.width() / 1000.0, doc_.dimensione.height() / 1000.0);
-    printer.setPageLayout(QPageLayout(QPageSize(mm.width() < mm.height() ? mm : mm.transposed(),
-                                                QPageSize::Millimeter),
-                                      doc_.orizzontale ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF()));
+    printer.setPageLayout(QPageLayout(
+        QPageSize(mm.width() < mm.height() ? mm : mm.transposed(), QPageSize::Millimeter),
+        doc_.orizzontale ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF()));
     QPrintDialog dialogo(&printer, this);
     dialogo.setMinMax(1, std::max(1, numeroPagine()));
     dialogo.setOption(QAbstractPrintDialog::PrintPageRange, true);
@@ -172,15 +176,16 @@ bool TAnteprimaForm::stampaSuStampante() {
         da = a = pagina_;
     }
     if (!disegnaDocumento(printer, printer.resolution(), doc_, da, a)) {
-        QMessageBox::warning(this, windowTitle(), QStringLiteral("Attenzione: stampa non riuscita"));
+        QMessageBox::warning(this, windowTitle(),
+                             QStringLiteral("Attenzione: stampa non riuscita"));
         return false;
     }
     return true;
 }
 
 bool TAnteprimaForm::salvaPdf() {
-    const QString percorso = QFileDialog::getSaveFileName(this, QStringLiteral("Salva PDF"), QString(),
-                                                          QStringLiteral("File PDF (*.pdf)"));
+    const QString percorso = QFileDialog::getSaveFileName(
+        this, QStringLiteral("Salva PDF"), QString(), QStringLiteral("File PDF (*.pdf)"));
     if (percorso.isEmpty()) return false;
     QString errore;
     if (!scriviPdf(doc_, percorso, errore, titolo_)) {

@@ -16,7 +16,8 @@ namespace qg {
 
 class TAnteprimaForm : public QDialog {
 public:
-    TAnteprimaForm(const DocumentoStampa& documento, const QString& titolo, QWidget* owner = nullptr);
+    TAnteprimaForm(const DocumentoStampa& documento, const QString& titolo,
+                   QWidget* owner = nullptr);
 
     int paginaCorrente() const { return pagina_; }  // 1-based
     int numeroPagine() const { return int(doc_.pagine.size()); }

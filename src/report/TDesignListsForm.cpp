@@ -35,9 +35,10 @@ TDesignListsForm::TDesignListsForm(const QString& percorso, const QString& titol
     caricato_ = ProgettoLista::leggi(percorso, progetto_, errore_);
 
     TableColonne = new QTableWidget(0, 5, this);
-    TableColonne->setHorizontalHeaderLabels({QStringLiteral("Intestazione"), QStringLiteral("Contenuto"),
-                                             QStringLiteral("Larghezza (mm)"), QStringLiteral("Allineamento"),
-                                             QStringLiteral("Formato")});
+    TableColonne->setHorizontalHeaderLabels(
+        {QStringLiteral("Intestazione"), QStringLiteral("Contenuto"),
+         QStringLiteral("Larghezza (mm)"), QStringLiteral("Allineamento"),
+         QStringLiteral("Formato")});
     TableColonne->horizontalHeader()->setSectionResizeMode(ColContenuto, QHeaderView::Stretch);
     TableColonne->setSelectionBehavior(QAbstractItemView::SelectRows);
     TableColonne->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -102,7 +103,8 @@ TDesignListsForm::TDesignListsForm(const QString& percorso, const QString& titol
     } else {
         if (!progetto_.avvisi.isEmpty())
             LabelAvvisi->setText(QStringLiteral("Parti non riconosciute, che il salvataggio non "
-                                                "riscrive:\n") + progetto_.avvisi.join(u'\n'));
+                                                "riscrive:\n") +
+                                 progetto_.avvisi.join(u'\n'));
         const bool orizz = progetto_.pagina.width() > progetto_.pagina.height();
         (orizz ? RadioOrizzontale : RadioVerticale)->setChecked(true);
         const OggettoTestoLista* t = progetto_.testoDiNome(QStringLiteral("Titolo"));
@@ -144,19 +146,20 @@ void TDesignListsForm::riempiTabella() {
         int larghezza = col ? col->larghezza : 0;
         if (!col && i < progetto_.intestazione.colonne.size())
             larghezza = progetto_.intestazione.colonne[i].larghezza;
-        TableColonne->setItem(i, ColIntestazione, new QTableWidgetItem(M::intestazione(progetto_, i)));
+        TableColonne->setItem(i, ColIntestazione,
+                              new QTableWidgetItem(M::intestazione(progetto_, i)));
         TableColonne->setItem(i, ColContenuto, new QTableWidgetItem(base));
         TableColonne->setItem(i, ColLarghezza, new QTableWidgetItem(millimetri(larghezza)));
         TableColonne->setItem(i, ColFormato, new QTableWidgetItem(fig));
         auto* allinea = new QComboBox;
-        allinea->addItems({QStringLiteral("Sinistra"), QStringLiteral("Centro"), QStringLiteral("Destra")});
+        allinea->addItems(
+            {QStringLiteral("Sinistra"), QStringLiteral("Centro"), QStringLiteral("Destra")});
         allinea->setCurrentIndex(col ? col->allineamento : 0);
-        connect(allinea, &QComboBox::currentIndexChanged, this,
-                [this, allinea](int a) {
-                    for (int r = 0; r < TableColonne->rowCount(); ++r)
-                        if (TableColonne->cellWidget(r, ColAllineamento) == allinea)
-                            M::impostaAllineamento(progetto_, r, a);
-                });
+        connect(allinea, &QComboBox::currentIndexChanged, this, [this, allinea](int a) {
+            for (int r = 0; r < TableColonne->rowCount(); ++r)
+                if (TableColonne->cellWidget(r, ColAllineamento) == allinea)
+                    M::impostaAllineamento(progetto_, r, a);
+        });
         TableColonne->setCellWidget(i, ColAllineamento, allinea);
     }
     riempiendo_ = false;
@@ -239,7 +242,8 @@ void TDesignListsForm::aggiornaLarghezza() {
     int somma = 0;
     for (const ColonnaLista& c : progetto_.dettaglio.colonne) somma += c.larghezza;
     const int disponibile = progetto_.rettangoloElenco.width();
-    LabelLarghezza->setText(QStringLiteral("Colonne: %1 mm su %2 mm").arg(millimetri(somma), millimetri(disponibile)));
+    LabelLarghezza->setText(
+        QStringLiteral("Colonne: %1 mm su %2 mm").arg(millimetri(somma), millimetri(disponibile)));
 }
 
 bool TDesignListsForm::salva() {
@@ -254,7 +258,8 @@ bool TDesignListsForm::salva() {
 void TDesignListsForm::conferma() {
     if (!salva()) {
         QMessageBox::warning(this, windowTitle(),
-                             QStringLiteral("Attenzione: impossibile salvare il file %1\r\n%2").arg(percorso_, errore_));
+                             QStringLiteral("Attenzione: impossibile salvare il file %1\r\n%2")
+                                 .arg(percorso_, errore_));
         return;
     }
     accept();

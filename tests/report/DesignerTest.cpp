@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QLineEdit>
 #include <QTableWidget>
-#include <QToolButton>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include "ReportTestSupport.h"
 #include "report/ModificheProgetto.h"
@@ -57,7 +57,8 @@ QList<int> larghezzeIntestazione(const PaginaStampa& p) {
 
 TEST(Designer, EditedProjectPrintsWithTheNewWidths) {
     QTemporaryDir dir;
-    SorgenteStampaMemoria s({campo("CODICE", 8), campo("DESCRIZIONE", 15), campo("PREZZO", 10, TipoCampoStampa::Float, 1)},
+    SorgenteStampaMemoria s({campo("CODICE", 8), campo("DESCRIZIONE", 15),
+                             campo("PREZZO", 10, TipoCampoStampa::Float, 1)},
                             {{"A1", "Vite", 1.5}, {"A2", "Dado", 0.25}});
     OpzioniStampaQuery o;
     o.cartellaBin = dir.filePath("bin");
@@ -72,7 +73,8 @@ TEST(Designer, EditedProjectPrintsWithTheNewWidths) {
         t->item(1, TDesignListsForm::ColIntestazione)->setText("Articolo");
         t->item(2, TDesignListsForm::ColLarghezza)->setText("42,5");
         t->item(2, TDesignListsForm::ColFormato)->setText("---,---,--&.###");
-        static_cast<QComboBox*>(t->cellWidget(1, TDesignListsForm::ColAllineamento))->setCurrentIndex(1);
+        static_cast<QComboBox*>(t->cellWidget(1, TDesignListsForm::ColAllineamento))
+            ->setCurrentIndex(1);
         f.EditNote->setText(QString(QChar(0xA8)) + "Note fisse" + QChar(0xA8));
     };
     StampaQuery stampa(prompter, uscita);
@@ -92,15 +94,16 @@ TEST(Designer, EditedProjectPrintsWithTheNewWidths) {
 
     // The print used the designed project; the next one generates it again.
     ASSERT_TRUE(stampa.stampa(s, o));
-    EXPECT_EQ(larghezzeIntestazione(uscita.ultimoDocumento().pagine[0]), (QList<int>{16000, 30000, 20000}));
+    EXPECT_EQ(larghezzeIntestazione(uscita.ultimoDocumento().pagine[0]),
+              (QList<int>{16000, 30000, 20000}));
 }
 
 TEST(Designer, OrderOrientationAndFontSaved) {
     QTemporaryDir dir;
     const QString percorso = dir.filePath("r.lst");
     QString errore;
-    ASSERT_TRUE(creaFileLSTAvanzato(percorso, {campo("A", 10), campo("B", 10, TipoCampoStampa::Integer, 0, true)},
-                                    {}, errore));
+    ASSERT_TRUE(creaFileLSTAvanzato(
+        percorso, {campo("A", 10), campo("B", 10, TipoCampoStampa::Integer, 0, true)}, {}, errore));
     TDesignListsForm f(percorso, "Design Lists");
     ASSERT_TRUE(f.caricato());
     f.TableColonne->selectRow(1);
@@ -116,7 +119,8 @@ TEST(Designer, OrderOrientationAndFontSaved) {
     EXPECT_EQ(p.orientamento, 2);
     EXPECT_EQ(p.pagina, QSize(296300, 210000));
     EXPECT_EQ(p.rettangoloElenco.right() + 1, 269400);
-    EXPECT_EQ(p.testoDiNome("NumeroPagina")->rettangolo, QRect(QPoint(242500, 196700), QPoint(269399, 204099)));
+    EXPECT_EQ(p.testoDiNome("NumeroPagina")->rettangolo,
+              QRect(QPoint(242500, 196700), QPoint(269399, 204099)));
     EXPECT_EQ(p.testoDiNome("Titolo")->rettangolo.topLeft(), QPoint(12200, 7900));
 }
 

@@ -12,7 +12,8 @@ namespace {
 
 SorgenteStampaMemoria righeNumerate(int n) {
     QList<QVariantList> righe;
-    for (int i = 1; i <= n; ++i) righe << QVariantList{QStringLiteral("REC%1").arg(i, 3, 10, QChar(u'0')), i};
+    for (int i = 1; i <= n; ++i)
+        righe << QVariantList{QStringLiteral("REC%1").arg(i, 3, 10, QChar(u'0')), i};
     return SorgenteStampaMemoria({campo("CODICE", 8), campo("NUMERO", 6, TipoCampoStampa::Integer)},
                                  righe);
 }
@@ -67,12 +68,14 @@ TEST(PagineTesto, WordWrap) {
         {"riga1\r\nriga2", 10, {"riga1", "riga2"}},
         {"corto", 10, {"corto"}},
     };
-    for (const Caso& c : casi) EXPECT_EQ(avvolgiTesto(QString::fromUtf8(c.testo), c.larghezza), c.attese) << c.testo;
+    for (const Caso& c : casi)
+        EXPECT_EQ(avvolgiTesto(QString::fromUtf8(c.testo), c.larghezza), c.attese) << c.testo;
 }
 
 TEST(PagineTesto, ExtendedMemoGivesOneLinePerWrappedLine) {
-    SorgenteStampaMemoria s({campo("ID", 2, TipoCampoStampa::Integer), campo("MEMO", 10, TipoCampoStampa::Memo)},
-                            {{1, QStringLiteral("primo pezzo secondo pezzo terzo")}});
+    SorgenteStampaMemoria s(
+        {campo("ID", 2, TipoCampoStampa::Integer), campo("MEMO", 10, TipoCampoStampa::Memo)},
+        {{1, QStringLiteral("primo pezzo secondo pezzo terzo")}});
     OpzioniPagineTesto o;
     o.memoEstesi = true;
     QStringList righe = componiPagineTesto(s, o).pagine[0].mid(5, 3);
@@ -88,8 +91,7 @@ TEST(PagineTesto, TotalsLineByKind) {
     SorgenteStampaMemoria s(
         {campo("NUM", 8, TipoCampoStampa::Integer, 0, true),
          campo("IMPORTO", 12, TipoCampoStampa::Float, 1, true),
-         campo("PREZZO", 10, TipoCampoStampa::Bcd, 0, true, 3),
-         campo("DESCR", 5)},
+         campo("PREZZO", 10, TipoCampoStampa::Bcd, 0, true, 3), campo("DESCR", 5)},
         {{1000, 1234.5, QStringLiteral("1.250"), "a"}, {2000, 0.25, QStringLiteral("2.001"), "b"}});
     const QStringList righe = componiPagineTesto(s, {}).pagine[0];
     EXPECT_EQ(righe[5], QStringLiteral("|1000    |    1.234,50|1.250     |a    |"));
@@ -100,8 +102,8 @@ TEST(PagineTesto, TotalsLineByKind) {
 }
 
 TEST(PagineTesto, RecordViewHasNoTotalsAndABoundedValueColumn) {
-    SorgenteStampaMemoria s({campo("CAMPO", 10), campo("VALORE", 20, TipoCampoStampa::Integer, 0, true)},
-                            {{"A", 1}});
+    SorgenteStampaMemoria s(
+        {campo("CAMPO", 10), campo("VALORE", 20, TipoCampoStampa::Integer, 0, true)}, {{"A", 1}});
     OpzioniPagineTesto o;
     o.vistaRecord = true;
     o.larghezzaVistaRecord = 10;

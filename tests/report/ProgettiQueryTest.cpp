@@ -56,11 +56,15 @@ TEST(ProgettiQuery, ColumnWidthsAndExpressions) {
         {campo("A", 2), 20000, 0, "A"},
         {campo("B", 10), 20000, 0, "B"},
         {campo("C", 25), 50000, 0, "C"},
-        {campo("F0", 10, TipoCampoStampa::Float, 0), 20000, 2, R"(Fstr$(F0,"---,---,---,--&.######",1))"},
-        {campo("F1", 10, TipoCampoStampa::Float, 1), 20000, 2, R"(Fstr$(F1,"---,---,---,--&.##",1))"},
+        {campo("F0", 10, TipoCampoStampa::Float, 0), 20000, 2,
+         R"(Fstr$(F0,"---,---,---,--&.######",1))"},
+        {campo("F1", 10, TipoCampoStampa::Float, 1), 20000, 2,
+         R"(Fstr$(F1,"---,---,---,--&.##",1))"},
         {campo("F2", 10, TipoCampoStampa::Float, 2), 20000, 2, R"(Fstr$(F2,"---,---,---,---",1))"},
-        {campo("N3", 10, TipoCampoStampa::Bcd, 0, false, 3), 20000, 2, R"(Fstr$(N3,"---,---,---,--&.###",1))"},
-        {campo("N2", 10, TipoCampoStampa::Bcd, 0, false, 2), 20000, 2, R"(Fstr$(N2,"---,---,---,--&.##",1))"},
+        {campo("N3", 10, TipoCampoStampa::Bcd, 0, false, 3), 20000, 2,
+         R"(Fstr$(N3,"---,---,---,--&.###",1))"},
+        {campo("N2", 10, TipoCampoStampa::Bcd, 0, false, 2), 20000, 2,
+         R"(Fstr$(N2,"---,---,---,--&.##",1))"},
         {campo("I", 10, TipoCampoStampa::Integer, 0), 20000, 2, "I"},
     };
     for (const Caso& c : casi) {
@@ -75,7 +79,8 @@ TEST(ProgettiQuery, ColumnWidthsAndExpressions) {
 }
 
 TEST(ProgettiQuery, TotalsLineAndRecordView) {
-    const QList<CampoStampa> campi = {campo("DESCR", 20), campo("QTA", 8, TipoCampoStampa::Integer, 0, true),
+    const QList<CampoStampa> campi = {campo("DESCR", 20),
+                                      campo("QTA", 8, TipoCampoStampa::Integer, 0, true),
                                       campo("IMPORTO", 12, TipoCampoStampa::Float, 1, true)};
     QString testo;
     ProgettoLista p = scriviERileggi(campi, {}, &testo);
@@ -84,7 +89,8 @@ TEST(ProgettiQuery, TotalsLineAndRecordView) {
     EXPECT_TRUE(p.totali.font.grassetto);
     EXPECT_EQ(p.totali.colonne[0].espressione, QString(2, QChar(0xA8)));
     EXPECT_EQ(p.totali.colonne[1].espressione, QStringLiteral("Totale.QTA"));
-    EXPECT_EQ(p.totali.colonne[2].espressione, QStringLiteral(R"(Fstr$(Totale.IMPORTO,"---,---,---,--&.##",1))"));
+    EXPECT_EQ(p.totali.colonne[2].espressione,
+              QStringLiteral(R"(Fstr$(Totale.IMPORTO,"---,---,---,--&.##",1))"));
     EXPECT_TRUE(testo.contains("\r\n Sum50=@Sum50;F;\r\n"));
     EXPECT_TRUE(testo.contains("\r\n User100=@Utente50\r\n"));
     ASSERT_NE(p.testoDiNome("NumeroPagina"), nullptr);
@@ -125,16 +131,20 @@ TEST(ProgettoLista, ReaderNamesWhatItDoesNotUnderstand) {
         "[Description]\r\n Text=Mio\r\n Colore=blu\r\n[Layout]\r\n PageSize=210000,296300\r\n"
         "[Chart]\r\n Kind=3\r\n[Object]\r\n Kind=6\r\n Rect=(1000,1000)-(100000,200000)\r\n"
         " BkColor=300,0,0\r\n[Columns]\r\n Col1=20000,Align=2,Shade=1,Expr=CODICE\r\n"
-        " Col2=20000,Expr=Lower$(NOME)\r\n Col3=30000,Expr=" + q + "non chiuso\r\n"
+        " Col2=20000,Expr=Lower$(NOME)\r\n Col3=30000,Expr=" +
+        q +
+        "non chiuso\r\n"
         "[Object]\r\n Kind=9\r\n Name=Barcode\r\n");
     EXPECT_TRUE(p.haElenco);
     EXPECT_EQ(p.dettaglio.colonne.size(), 3);
     EXPECT_EQ(p.dettaglio.colonne[0].allineamento, 2);
     const QString avvisi = p.avvisi.join('\n');
-    for (const char* atteso : {"chiave Colore della sezione [Description]", "sezione [Chart] non riconosciuta",
-                               "valore \"300,0,0\" della chiave BkColor", "attributo \"Shade=1\" di Col1",
-                               "funzione sconosciuta Lower$", "testo non chiuso", "oggetto di tipo 9"})
-        EXPECT_TRUE(avvisi.contains(QString::fromUtf8(atteso))) << atteso << "\n" << avvisi.toStdString();
+    for (const char* atteso :
+         {"chiave Colore della sezione [Description]", "sezione [Chart] non riconosciuta",
+          "valore \"300,0,0\" della chiave BkColor", "attributo \"Shade=1\" di Col1",
+          "funzione sconosciuta Lower$", "testo non chiuso", "oggetto di tipo 9"})
+        EXPECT_TRUE(avvisi.contains(QString::fromUtf8(atteso))) << atteso << "\n"
+                                                                << avvisi.toStdString();
     EXPECT_EQ(p.avvisi.size(), 7);
 }
 
@@ -157,7 +167,8 @@ TEST(EspressioneLista, Values) {
         {"IGNOTO", ""},
     };
     for (const Caso& c : casi)
-        EXPECT_EQ(EspressioneLista::compila(c.espressione).valutaTesto(nomi, 7), c.atteso) << c.espressione.toStdString();
+        EXPECT_EQ(EspressioneLista::compila(c.espressione).valutaTesto(nomi, 7), c.atteso)
+            << c.espressione.toStdString();
     EXPECT_FALSE(EspressioneLista::compila("Page() <> 1").valutaCondizione(nomi, 1));
     EXPECT_TRUE(EspressioneLista::compila("").valutaCondizione(nomi, 1));
 }

@@ -42,7 +42,8 @@ inline qg::CampoStampa campo(const QString& nome, int larghezza,
 // The text of a PDF, pages split at the form feed pdftotext writes between them.
 inline QStringList testoPdf(const QString& percorso) {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), percorso, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"),
+            {QStringLiteral("-layout"), percorso, QStringLiteral("-")});
     if (!p.waitForFinished(30000) || p.exitCode() != 0) return {};
     QStringList pagine = QString::fromUtf8(p.readAllStandardOutput()).split(u'\f');
     if (!pagine.isEmpty() && pagine.last().trimmed().isEmpty()) pagine.removeLast();

@@ -12,6 +12,7 @@
 #include "report/StampaQuery.h"
 #include "report/UscitaPdf.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TestProgress.h"
 
 using namespace qg;
 using qgtest::campo;
@@ -39,9 +40,10 @@ SorgenteStampaMemoria articoli(int n) {
     QList<QVariantList> righe;
     for (int i = 1; i <= n; ++i)
         righe << QVariantList{QStringLiteral("ART%1").arg(i, 3, 10, QChar(u'0')), i, i * 1.5};
-    return SorgenteStampaMemoria({campo("CODICE", 8), campo("QTA", 6, TipoCampoStampa::Integer, 0, true),
-                                  campo("IMPORTO", 12, TipoCampoStampa::Float, 1, true)},
-                                 righe);
+    return SorgenteStampaMemoria(
+        {campo("CODICE", 8), campo("QTA", 6, TipoCampoStampa::Integer, 0, true),
+         campo("IMPORTO", 12, TipoCampoStampa::Float, 1, true)},
+        righe);
 }
 
 }  // namespace
@@ -62,10 +64,12 @@ TEST_F(StampaQueryTest, TextPagesInThePdf) {
     const int attese[] = {43, 43, 14};
     for (int p = 0; p < 3; ++p) {
         const QStringList righe = pagine[p].split('\n', Qt::SkipEmptyParts);
-        EXPECT_EQ(righe.filter(QRegularExpression("\\|ART\\d{3}")).size(), attese[p]) << "pagina " << p + 1;
+        EXPECT_EQ(righe.filter(QRegularExpression("\\|ART\\d{3}")).size(), attese[p])
+            << "pagina " << p + 1;
         EXPECT_TRUE(righe.first().contains("Ditta: PROVA"));
         // The page ends with the rule and its number.
-        EXPECT_TRUE(righe[righe.size() - 2].trimmed().startsWith("-------")) << righe[righe.size() - 2].toStdString();
+        EXPECT_TRUE(righe[righe.size() - 2].trimmed().startsWith("-------"))
+            << righe[righe.size() - 2].toStdString();
         EXPECT_EQ(righe.last().trimmed(), QStringLiteral("Pagina N° %1").arg(p + 1));
     }
     // Totals: 5050 pieces, 7575,00 in all, on the last page after a rule.
@@ -81,11 +85,13 @@ TEST_F(StampaQueryTest, ListWithTotalsLine) {
     const DocumentoStampa& doc = uscita.ultimoDocumento();
     ASSERT_GE(doc.pagine.size(), 2);
     int dati = 0;
-    for (const PaginaStampa& p : doc.pagine) dati += int(p.righe.filter(QRegularExpression("^ART")).size());
+    for (const PaginaStampa& p : doc.pagine)
+        dati += int(p.righe.filter(QRegularExpression("^ART")).size());
     EXPECT_EQ(dati, 120);
     // Each record entered the totals once, the first one too.
     const QStringList ultima = doc.pagine.last().righe;
-    EXPECT_EQ(ultima.last().split('\t').mid(1).join('|').simplified(), QStringLiteral("7260|10.890,00"));
+    EXPECT_EQ(ultima.last().split('\t').mid(1).join('|').simplified(),
+              QStringLiteral("7260|10.890,00"));
 
     const QStringList pagine = qgtest::testoPdf(pdf());
     ASSERT_EQ(pagine.size(), doc.pagine.size());
@@ -117,8 +123,9 @@ TEST_F(StampaQueryTest, MissingNamedProject) {
 
     prompter_.answer(Prompter::Answer::No);
     EXPECT_FALSE(stampa.stampa(s, o_));
-    EXPECT_EQ(prompter_.messages(),
-              QStringList{"question: Report di tipo LST non trovato. Stampo con tracciati standard?"});
+    EXPECT_EQ(
+        prompter_.messages(),
+        QStringList{"question: Report di tipo LST non trovato. Stampo con tracciati standard?"});
     EXPECT_EQ(uscita.consegne(), 0);
     EXPECT_FALSE(QFile::exists(pdf()));
 
@@ -138,20 +145,22 @@ TEST_F(StampaQueryTest, NamedProjectsMissingOrUnusableOnTheEngine) {
     o_.nomeReport = "Nessuno";
     EXPECT_FALSE(stampa.stampa(s, o_));
     const QString atteso = dir_.filePath("bin/Report/Nessuno.lst");
-    EXPECT_EQ(prompter_.messages(),
-              QStringList{"error: Attenzione: file " + atteso + " non trovato, impossibile continuare"});
+    EXPECT_EQ(prompter_.messages(), QStringList{"error: Attenzione: file " + atteso +
+                                                " non trovato, impossibile continuare"});
 
     // A named project that reads fields this result does not have.
     prompter_.clearTranscript();
     o_.tipoReport = OpzioniStampaQuery::Avanzato;
     o_.nomeReport = "Altro";
-    QList<CampoStampa> altri = {campo("CLIENTE", 10), campo("SALDO", 10, TipoCampoStampa::Float, 1, true)};
+    QList<CampoStampa> altri = {campo("CLIENTE", 10),
+                                campo("SALDO", 10, TipoCampoStampa::Float, 1, true)};
     QString errore;
     ASSERT_TRUE(creaFileLSTAvanzato(dir_.filePath("bin/Report/ALTRO.LST"), altri, {}, errore));
     EXPECT_FALSE(stampa.stampa(s, o_));
     EXPECT_EQ(prompter_.messages(),
               QStringList{"error: Attenzione: il file " + dir_.filePath("bin/Report/ALTRO.LST") +
-                          " non è un report valido per questa query\r\nSugg.: controllare i campi con totali alla fine."});
+                          " non è un report valido per questa query\r\nSugg.: controllare i campi "
+                          "con totali alla fine."});
     EXPECT_EQ(uscita.consegne(), 0);
 }
 
@@ -187,4 +196,54 @@ TEST(ImpaginatoreLista, OverflowingCellIsCutVisibly) {
     EXPECT_TRUE(celle[0].startsWith("xxx"));
     EXPECT_TRUE(celle[0].endsWith(QChar(0x2026)));  // "…"
     EXPECT_EQ(celle[1], "dopo");
+}
+
+namespace {
+
+// The options step cancelled, or the box's stop pressed after some rows.
+class UscitaScriptata : public UscitaPdf {
+public:
+    UscitaScriptata(const QString& percorso, bool opzioni, int fermaDopo)
+        : UscitaPdf(percorso), opzioni_(opzioni), fermo_(fermaDopo) {}
+    Progress& apriBox(const QString& titolo) override {
+        titoli << titolo;
+        return fermo_;
+    }
+    void chiudiBox() override { titoli << "chiuso"; }
+    bool opzioniStampa(const QString& titolo) override {
+        titoli << titolo;
+        return opzioni_;
+    }
+    QStringList titoli;
+    test::StopAfterProgress& box() { return fermo_; }
+
+private:
+    bool opzioni_;
+    test::StopAfterProgress fermo_;
+};
+
+}  // namespace
+
+TEST_F(StampaQueryTest, CancelledOptionsOrStoppedBoxPrintNothing) {
+    for (int tipo : {OpzioniStampaQuery::Avanzato, OpzioniStampaQuery::Semplice}) {
+        auto s = articoli(30);
+        o_.tipoReport = tipo;
+        UscitaScriptata annullata(pdf(), false, -1);
+        StampaQuery a(prompter_, annullata);
+        EXPECT_FALSE(a.stampa(s, o_));
+        EXPECT_EQ(annullata.titoli, (QStringList{"Stampa in corso...",
+                                                 "Configurazione parametri di stampa", "chiuso"}));
+        EXPECT_EQ(annullata.consegne(), 0);
+
+        UscitaScriptata fermata(pdf(), true, 10);
+        StampaQuery f(prompter_, fermata);
+        EXPECT_FALSE(f.stampa(s, o_));
+        EXPECT_EQ(fermata.consegne(), 0);
+        EXPECT_EQ(fermata.titoli.last(), "chiuso");
+        EXPECT_EQ(fermata.box().stopChecks(), 11);
+        EXPECT_TRUE(fermata.box().statuses().contains(tipo == OpzioniStampaQuery::Avanzato
+                                                          ? "Preparazione alla stampa in corso..."
+                                                          : "Stampa in corso..."));
+    }
+    EXPECT_FALSE(QFile::exists(pdf()));
 }
