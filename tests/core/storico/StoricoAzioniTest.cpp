@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "core/storico/StoricoAzioni.h"
+#include "core/storico/TabellaDaInterrogare.h"
+#include "fb/Table.h"
 #include "core/storico/TabelleStoricoQuery.h"
 #include "fb/Transaction.h"
 #include "support/ScriptedPrompter.h"
@@ -221,6 +223,46 @@ TEST_F(DueDatabase, RenumberFollowsTheRowsIntoTheOtherDatabase) {
     EXPECT_EQ(t.scalar("SELECT CODICE FROM STOQUER"), "30");
     EXPECT_EQ(p.messages(), QStringList({"inputText: Query", "warning: Codice già occupato STOQUER",
                                          "inputText: Query"}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TabellaDaInterrogare, ChosenInTheCompanyOrInAnotherDatabaseNeverCreated) {
+    qgtest::TempDatabase t, altro;
+    t.exec("CREATE TABLE CLIENTI (ID INTEGER);\nCREATE VIEW V AS SELECT ID FROM CLIENTI;\n");
+    altro.exec("CREATE TABLE ARTICOLI (ID INTEGER);\nCREATE TABLE \"MOVIMENTI\" (ID INTEGER);\n");
+    test::ScriptedPrompter p;
+    ArchivioQuery archivio;
+    QString scelta;
+    p.table("CLIENTI").table("MOVIMENTI");
+    ASSERT_TRUE(TabellaDaInterrogare::Scegli(t.db(), "", p, archivio, scelta));
+    EXPECT_EQ(scelta, "CLIENTI");
+    ASSERT_TRUE(TabellaDaInterrogare::Scegli(t.db(), QString::fromStdString(altro.path()), p, archivio, scelta));
+    EXPECT_EQ(scelta, "MOVIMENTI");
+    ASSERT_EQ(p.transcript().size(), 2);
+    EXPECT_EQ(p.transcript()[0].detail, "CLIENTI");
+    EXPECT_EQ(p.transcript()[1].detail, "ARTICOLI,MOVIMENTI");
+
+    const QString mancante = QString::fromStdString(t.dir().file("NUOVO.FDB"));
+    p.clearTranscript();
+    EXPECT_FALSE(TabellaDaInterrogare::Scegli(t.db(), mancante, p, archivio, scelta));
+    EXPECT_FALSE(TabellaDaInterrogare::Apri(t.db(), "CLIENTI", mancante, p, archivio));
+    EXPECT_FALSE(TabellaDaInterrogare::Apri(t.db(), "", "", p, archivio));
+    EXPECT_FALSE(TabellaDaInterrogare::Apri(t.db(), "FORNITORI", QString::fromStdString(altro.path()), p,
+                                            archivio));
+    const QString nonTrovato = "warning: L'archivio \"" + mancante + "\" non è stato trovato";
+    EXPECT_EQ(p.messages(), QStringList({nonTrovato, nonTrovato,
+                                         "warning: Si prega di scegliere una tabella da interrogare",
+                                         "warning: Tabella \"FORNITORI\" non trovata nell'archivio \"" +
+                                             QString::fromStdString(altro.path()) + "\""}));
+    EXPECT_FALSE(std::filesystem::exists(mancante.toStdString()));
+
+    auto aperta = TabellaDaInterrogare::Apri(t.db(), "CLIENTI", "", p, archivio);
+    ASSERT_TRUE(aperta);
+    EXPECT_EQ(&aperta->database(), &t.db());
+    EXPECT_TRUE(aperta->tabella().active());
 }
 
 }  // namespace
