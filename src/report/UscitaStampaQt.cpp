@@ -3,18 +3,12 @@
 #include <QButtonGroup>
 #include <QDialog>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPageLayout>
-#include <QPageSize>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "report/DisegnoPagina.h"
 #include "report/TAnteprimaForm.h"
 #include "report/TBoxStampaForm.h"
 #include "report/TDesignListsForm.h"
