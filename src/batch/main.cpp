@@ -1,0 +1,26 @@
+// querygen-batch: the system's commands without windows, for scripts and schedules.
+#include <QCoreApplication>
+#include <QStringList>
+#include <clocale>
+#include <iostream>
+#include <unistd.h>
+
+#include "core/batch/ComandiBatch.h"
+#include "core/session/TTabForm.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    // Formats come from the system's own helper, never from the process locale.
+    std::setlocale(LC_ALL, "C");
+
+    qg::AmbienteBatch ambiente;
+    ambiente.out = &std::cout;
+    ambiente.err = &std::cerr;
+    ambiente.terminale = isatty(STDERR_FILENO) == 1;
+    ambiente.fileImpostazioni = qg::TTabForm::percorsoIniOpzioni(QCoreApplication::applicationDirPath());
+
+    QStringList argomenti = app.arguments();
+    argomenti.removeFirst();
+    qg::ComandiBatch comandi(ambiente);
+    return comandi.esegui(argomenti);
+}

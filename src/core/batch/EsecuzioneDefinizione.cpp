@@ -1,0 +1,165 @@
+#include "core/batch/EsecuzioneDefinizione.h"
+
+#include "core/batch/UscitaRighe.h"
+#include "core/common/Progress.h"
+#include "core/common/Prompter.h"
+#include "core/common/SqlText.h"
+#include "core/query/MotoreQuery.h"
+#include "core/query/QueryCollegate.h"
+#include "core/query/StoricoQuery.h"
+#include "core/session/TSemaforiSituazioni.h"
+#include "fb/Database.h"
+#include "fb/Dataset.h"
+#include "fb/Error.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+namespace qg {
+
+namespace {
+
+// The column type of a result field in a chain table, as the query window makes it.
+QString tipoColonna(const fb::FieldDef& f) {
+    const int car = f.size > 0 ? f.size : qMax(1, f.charLength());
+    if (f.isBlob()) return QStringLiteral("BLOB SUB_TYPE %1").arg(f.subtype);
+    if (f.sqltype == SQL_TEXT) return QStringLiteral("CHAR(%1)").arg(car);
+    if (f.sqltype == SQL_VARYING) return QStringLiteral("VARCHAR(%1)").arg(car);
+    if (f.isDecimal())
+        return QStringLiteral("NUMERIC(%1,%2)").arg(f.precision > 0 ? f.precision : 18).arg(-f.scale);
+    switch (f.sqltype) {
+        case SQL_SHORT:
+            return QStringLiteral("SMALLINT");
+        case SQL_LONG:
+            return QStringLiteral("INTEGER");
+        case SQL_INT64:
+            return QStringLiteral("BIGINT");
+        case SQL_FLOAT:
+            return QStringLiteral("FLOAT");
+        case SQL_TYPE_DATE:
+            return QStringLiteral("DATE");
+        case SQL_TYPE_TIME:
+            return QStringLiteral("TIME");
+        case SQL_TIMESTAMP:
+            return QStringLiteral("TIMESTAMP");
+        case SQL_BOOLEAN:
+            return QStringLiteral("BOOLEAN");
+        default:
+            return QStringLiteral("DOUBLE PRECISION");
+    }
+}
+
+void eseguiDdl(fb::Database& db, const QString& sql) {
+    fb::Transaction tr(db);
+    fb::Statement st(db, tr);
+    st.setParamCheck(false);
+    st.setSql(sql.toStdString());
+    st.execute();
+    tr.commit();
+}
+
+void rilascia(MotoreQuery& motore) {
+    motore.rilascia();
+    fb::Transaction& tr = motore.database().defaultTransaction();
+    if (tr.active()) tr.commit();
+}
+
+}  // namespace
+
+void EsecuzioneDefinizione::creaTabellaCatena(MotoreQuery& motore, const QString& nome) {
+    QStringList colonne;
+    for (const fb::FieldDef& f : motore.risultato().fieldDefs())
+        colonne << SqlText::quoteIdentifier(QString::fromStdString(f.name)) + u' ' + tipoColonna(f);
+    QStringList sql = motore.sql();
+    for (qsizetype i = 0; i < sql.size(); ++i)
+        if (sql[i].contains(QLatin1StringView("ORDER BY"), Qt::CaseInsensitive)) {
+            sql.erase(sql.begin() + i, sql.end());
+            break;
+        }
+    rilascia(motore);
+    fb::Database& db = motore.database();
+    try {
+        eseguiDdl(db, QStringLiteral("DROP TABLE ") + SqlText::quoteIdentifier(nome));
+    } catch (const fb::Error&) {
+    }
+    eseguiDdl(db, QStringLiteral("CREATE TABLE ") + SqlText::quoteIdentifier(nome) + QStringLiteral(" (") +
+                      colonne.join(QLatin1StringView(", ")) + u')');
+    eseguiDdl(db, QStringLiteral("INSERT INTO ") + SqlText::quoteIdentifier(nome) + u'\n' + sql.join(u'\n'));
+}
+
+void EsecuzioneDefinizione::eliminaTabelleCatena(int livelli) {
+    for (int l = 0; l < livelli; ++l) {
+        try {
+            eseguiDdl(*db_, QStringLiteral("DROP TABLE ") + MotoreQuery::nomeTabellaCatena(utente_, l));
+        } catch (const fb::Error&) {
+        }
+    }
+}
+
+bool EsecuzioneDefinizione::esegui(const DefinizioneLetta& def, std::ostream& out, bool soloSql) {
+    if (def.passi.empty()) {
+        prompter_->warning(QStringLiteral("File di importazione query non completo."));
+        return false;
+    }
+    MotoreQuery motore(*db_, *prompter_);
+    if (def.passi.size() == 1) return eseguiPassi(motore, def, out, soloSql);
+
+    // The chain tables belong to the user: one session at a time may step through them.
+    TSemaforiSituazioni semaforo(nullptr, int16_t(utente_), *db_);
+    QString messaggio;
+    if (!semaforo.CreaTabelle(messaggio)) {
+        prompter_->error(messaggio);
+        return false;
+    }
+    if (!semaforo.Occupa(QStringLiteral("QUERY_SUCC_%1").arg(utente_, 4, 10, QChar(u'0')))) {
+        prompter_->warning(kSemaforoSuccessive);
+        return false;
+    }
+    bool ok = false;
+    try {
+        ok = eseguiPassi(motore, def, out, soloSql);
+    } catch (...) {
+        rilascia(motore);
+        eliminaTabelleCatena(int(def.passi.size()) - 1);
+        semaforo.Libera();
+        throw;
+    }
+    rilascia(motore);
+    eliminaTabelleCatena(int(def.passi.size()) - 1);
+    semaforo.Libera();
+    return ok;
+}
+
+bool EsecuzioneDefinizione::eseguiPassi(MotoreQuery& motore, const DefinizioneLetta& def, std::ostream& out,
+                                        bool soloSql) {
+    const int ultimo = int(def.passi.size()) - 1;
+    for (int livello = 0; livello <= ultimo; ++livello) {
+        const Definizione& passo = def.passi[size_t(livello)];
+        ParametriEsecuzione p;
+        p.livello = livello;
+        p.tabellaPrincipale = def.tabella;
+        p.storico = false;
+        p.unione = StoricoQuery::flag(passo).unione;
+        p.utente = utente_;
+        progress_->log(QStringLiteral("Passo %1 di %2").arg(livello + 1).arg(ultimo + 1));
+        const bool mostraSql = soloSql && livello == ultimo;
+        motore.setModoCopia(mostraSql);
+        if (!mostraSql && !TestQueryCollegate(*db_, *prompter_, passo)) return false;
+        if (!motore.EseguiInterrogazione(passo, p)) return false;
+        if (livello < ultimo) creaTabellaCatena(motore, MotoreQuery::nomeTabellaCatena(utente_, livello));
+    }
+    if (soloSql) {
+        for (const QString& riga : motore.sql()) out << riga.toUtf8().toStdString() << '\n';
+        out.flush();
+        return true;
+    }
+    UscitaRighe uscita(out);
+    if (motore.risultatoLocale()) {
+        uscita.scrivi(motore.tabellaLocale(), *progress_);
+    } else {
+        motore.risultato().first();
+        uscita.scrivi(motore.risultato(), *progress_);
+    }
+    return true;
+}
+
+}  // namespace qg
