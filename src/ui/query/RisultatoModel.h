@@ -1,0 +1,65 @@
+#pragma once
+// The result grid's model over the engine's result (the dataset, or the local table
+// when procedural columns were computed). Rows are read as the view asks for them.
+// Every field has a digit-grouping type: 0 plain, 1 thousands and 2 decimals, 2
+// thousands and no decimals; types 1 and 2 apply to floating-point and BCD fields,
+// drawn right-aligned, and draw a zero empty.
+#include <QAbstractTableModel>
+#include <memory>
+#include <vector>
+
+namespace qg {
+
+class GridSorgente;
+class MotoreQuery;
+
+class RisultatoModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit RisultatoModel(QObject* parent = nullptr);
+    ~RisultatoModel() override;
+
+    // A new result (nullptr: none); every grouping type back to 0.
+    void imposta(MotoreQuery* motore);
+    MotoreQuery* motore() const { return motore_; }
+
+    int campi() const;
+    QString nomeCampo(int campo) const;
+    // A floating-point or BCD field.
+    bool eDecimale(int campo) const;
+    // A memo or blob field.
+    bool eMemo(int campo) const;
+    int larghezzaCampo(int campo) const;  // display width in characters
+
+    int tipoRaggruppamento(int campo) const;
+    void setTipoRaggruppamento(int campo, int tipo);
+    // F5: 0 -> 1 -> 2 -> 0.
+    void cicla(int campo);
+
+    // Every row, read in full.
+    int contaRecord();
+    // The value as the grid draws it.
+    QString testo(int riga, int campo) const;
+    // The value's full text (memo and blob fields as text).
+    QString testoCompleto(int riga, int campo) const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+    // The number as grouping type 1 or 2 draws it ("" for zero).
+    static QString formatta(double valore, int tipo);
+
+private:
+    double numero(int riga, int campo) const;
+
+    MotoreQuery* motore_ = nullptr;
+    std::unique_ptr<GridSorgente> sorgente_;
+    std::vector<int> tipi_;
+    int righe_ = 0;
+};
+
+}  // namespace qg

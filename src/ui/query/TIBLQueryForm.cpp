@@ -1,0 +1,692 @@
+#include "ui/query/TIBLQueryForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFontDialog>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include "core/common/Formats.h"
+#include "core/common/Prompter.h"
+#include "core/query/CatenaQuery.h"
+#include "core/query/MotoreQuery.h"
+#include "core/query/QueryCollegate.h"
+#include "core/query/SommaRaggruppamento.h"
+#include "core/query/SommaRisultato.h"
+#include "core/query/TotaliColonna.h"
+#include "fb/Database.h"
+#include "fb/Error.h"
+#include "fb/Table.h"
+#include "fb/Transaction.h"
+#include "report/SorgenteStampaDataset.h"
+#include "report/StampaQuery.h"
+#include "report/UscitaStampaQt.h"
+#include "ui/query/DefinizioneModel.h"
+#include "ui/query/RisultatoModel.h"
+#include "ui/query/TMostraMemoForm.h"
+#include "ui/query/VistaRecord.h"
+
+namespace qg {
+
+namespace {
+
+QPushButton* nuovoPulsante(const QString& testo, QWidget* parent, QLayout* l) {
+    auto* b = new QPushButton(testo, parent);
+    b->setAutoDefault(false);
+    l->addWidget(b);
+    return b;
+}
+
+QLabel* etichetta(const QString& testo, QWidget* parent, QLayout* l) {
+    auto* e = new QLabel(testo, parent);
+    l->addWidget(e);
+    return e;
+}
+
+}  // namespace
+
+TIBLQueryForm::TIBLQueryForm(int utente, fb::Database& db, const QString& ditta,
+                             const QString& dirBase, const QString& dirBin, fb::Table& tabella,
+                             Prompter& prompter, QWidget* parent)
+    : QDialog(parent),
+      utente_(utente),
+      db_(&db),
+      ditta_(ditta),
+      dirBase_(dirBase),
+      dirBin_(dirBin),
+      tabella_(QString::fromStdString(tabella.tableName())),
+      prompter_(&prompter),
+      motore_(std::make_unique<MotoreQuery>(db, prompter)) {
+    setWindowTitle(QStringLiteral("Query"));
+    resize(640, 650);
+    QStringList campi;
+    for (const auto& f : tabella.fieldDefs()) campi << QString::fromStdString(f.name);
+    def_ = DefinizioneIniziale(campi);
+    std::sort(def_.begin(), def_.end(),
+              [](const RigaDefinizione& a, const RigaDefinizione& b) { return a.Numero < b.Numero; });
+    salvata_ = def_;
+
+    auto* l = new QVBoxLayout(this);
+    pagine_ = new QStackedWidget(this);
+    l->addWidget(pagine_);
+    costruisciDefinizione();
+    costruisciRisultato();
+    pagine_->setCurrentIndex(0);
+}
+
+TIBLQueryForm::~TIBLQueryForm() {
+    risModel_->imposta(nullptr);
+    catena_.reset();
+}
+
+Definizione& TIBLQueryForm::definizione() { return catena_ ? catena_->definizione() : def_; }
+
+bool TIBLQueryForm::bloccata() const {
+    const Definizione& d = catena_ ? catena_->definizione() : def_;
+    return std::any_of(d.begin(), d.end(),
+                       [](const RigaDefinizione& r) { return r.Mostra == TipoRiga::Blocco; });
+}
+
+QPushButton* TIBLQueryForm::pulsante(const QString& testo) const {
+    for (auto* b : findChildren<QPushButton*>())
+        if (b->text() == testo) return b;
+    return nullptr;
+}
+
+// ---- construction of the views
+
+void TIBLQueryForm::costruisciDefinizione() {
+    auto* pagina = new QWidget(pagine_);
+    auto* l = new QHBoxLayout(pagina);
+    defModel_ = new DefinizioneModel(def_, this);
+    defGrid_ = new QTableView(pagina);
+    defGrid_->setModel(defModel_);
+    defGrid_->setSelectionBehavior(QAbstractItemView::SelectItems);
+    defGrid_->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed |
+                              QAbstractItemView::SelectedClicked);
+    defGrid_->horizontalHeader()->setStretchLastSection(true);
+    defGrid_->verticalHeader()->hide();
+    defGrid_->installEventFilter(this);
+    connect(defGrid_, &QTableView::doubleClicked, this,
+            [this](const QModelIndex& i) { F3Definizione(i.row()); });
+    l->addWidget(defGrid_, 1);
+
+    popupDef_ = new QMenu(this);
+    auto* prec = popupDef_->addAction(QStringLiteral("Precedente"));
+    prec->setEnabled(false);
+    auto* succ = popupDef_->addAction(QStringLiteral("Successiva"));
+    succ->setEnabled(false);
+    connect(popupDef_->addAction(QStringLiteral("Copia Sql nel clipboard")), &QAction::triggered,
+            this, &TIBLQueryForm::CopiaSql);
+    connect(popupDef_->addAction(QStringLiteral("Inserisci somma con raggruppamento corrente")),
+            &QAction::triggered, this, &TIBLQueryForm::InserisciSommaRaggruppamento);
+    defGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(defGrid_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { popupDef_->popup(defGrid_->viewport()->mapToGlobal(p)); });
+
+    auto* pannello = new QWidget(pagina);
+    auto* p = new QVBoxLayout(pannello);
+    connect(nuovoPulsante(QStringLiteral("&Esegui Query"), pannello, p), &QPushButton::clicked,
+            this, [this] { EseguiQuery(); });
+    connect(nuovoPulsante(QStringLiteral("&Seleziona Tutto"), pannello, p), &QPushButton::clicked,
+            this, [this] { SelezionaTutto(true); });
+    connect(nuovoPulsante(QStringLiteral("&Deselez. Tutto"), pannello, p), &QPushButton::clicked,
+            this, [this] { SelezionaTutto(false); });
+    // The definition dialogs.
+    nuovoPulsante(QStringLiteral("&Aggiungi tabella"), pannello, p)->setEnabled(false);
+    nuovoPulsante(QStringLiteral("E&limina tabella "), pannello, p)->setEnabled(false);
+    nuovoPulsante(QStringLiteral("Elab. a&vanzate"), pannello, p)->setEnabled(false);
+    connect(nuovoPulsante(QStringLiteral("COUNT"), pannello, p), &QPushButton::clicked, this,
+            [this] { InserisciTotale(false); });
+    connect(nuovoPulsante(QStringLiteral("SUM"), pannello, p), &QPushButton::clicked, this,
+            [this] { InserisciTotale(true); });
+    connect(nuovoPulsante(QStringLiteral("&Chiudi"), pannello, p), &QPushButton::clicked, this,
+            &TIBLQueryForm::Chiudi);
+    for (const char* t : {"F3 Selez/Deselez", "F4 ins.parentesi", "F5 ins.nome campo", "F6 ins. range",
+                          "F7 ins. formule", "F8 Estr.Anni/Mesi", "F9 Editor condiz.", "F10 Ins. valore",
+                          "OPERATORI:", "like, IS NULL", "<, >, =, <>", "AND, OR, NOT", "+,-,*,/",
+                          "FORMATO DATE:", "'gg/mm/aaaa'"})
+        etichetta(QString::fromUtf8(t), pannello, p);
+    legendaPrec_ = etichetta(QStringLiteral("F11 Prec."), pannello, p);
+    legendaSucc_ = etichetta(QStringLiteral("F12 Succ."), pannello, p);
+    legendaPrec_->hide();
+    legendaSucc_->hide();
+    p->addStretch();
+    l->addWidget(pannello);
+    pagine_->addWidget(pagina);
+}
+
+void TIBLQueryForm::costruisciRisultato() {
+    auto* pagina = new QWidget(pagine_);
+    auto* l = new QVBoxLayout(pagina);
+    auto* barra = new QHBoxLayout;
+    l->addLayout(barra);
+    connect(nuovoPulsante(QStringLiteral("N.Rec."), pagina, barra), &QPushButton::clicked, this,
+            &TIBLQueryForm::NumeroRecord);
+    connect(nuovoPulsante(QStringLiteral("Font"), pagina, barra), &QPushButton::clicked, this,
+            &TIBLQueryForm::ScegliFont);
+    connect(nuovoPulsante(QStringLiteral("Record"), pagina, barra), &QPushButton::clicked, this,
+            &TIBLQueryForm::VistaRecordOnOff);
+    auto* somma = nuovoPulsante(QStringLiteral("So&mma"), pagina, barra);
+    connect(somma, &QPushButton::clicked, this, &TIBLQueryForm::Somma);
+    auto* ordTot = nuovoPulsante(QStringLiteral("&Ord./Tot."), pagina, barra);
+    ordTot->setEnabled(false);
+    auto* grafico = nuovoPulsante(QStringLiteral("&Grafico"), pagina, barra);
+    grafico->setEnabled(false);
+    connect(nuovoPulsante(QStringLiteral("&Stampa"), pagina, barra), &QPushButton::clicked, this,
+            &TIBLQueryForm::Stampa);
+    auto* esporta = nuovoPulsante(QStringLiteral("&Esporta"), pagina, barra);
+    esporta->setEnabled(false);
+    ritornaQuery_ = nuovoPulsante(QStringLiteral("&Ritorna a Query"), pagina, barra);
+    connect(ritornaQuery_, &QPushButton::clicked, this, &TIBLQueryForm::RitornaAQuery);
+    connect(nuovoPulsante(QStringLiteral("&Chiudi"), pagina, barra), &QPushButton::clicked, this,
+            &TIBLQueryForm::Chiudi);
+    ritorna_ = nuovoPulsante(QStringLiteral("Ritorna"), pagina, barra);
+    connect(ritorna_, &QPushButton::clicked, this, [this] {
+        DatiRitornati = true;
+        accept();
+    });
+    ritorna_->hide();
+    nascostiInRecord_ = {somma, ordTot, esporta, grafico, ritornaQuery_};
+
+    pagineRisultato_ = new QStackedWidget(pagina);
+    risModel_ = new RisultatoModel(this);
+    risGrid_ = new QTableView(pagineRisultato_);
+    risGrid_->setModel(risModel_);
+    risGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    risGrid_->horizontalHeader()->setSectionsMovable(true);
+    risGrid_->installEventFilter(this);
+    popupRis_ = new QMenu(this);
+    risGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(risGrid_, &QWidget::customContextMenuRequested, this, [this](const QPoint& p) {
+        if (!popupRis_->isEmpty()) popupRis_->popup(risGrid_->viewport()->mapToGlobal(p));
+    });
+    pagineRisultato_->addWidget(risGrid_);
+
+    recGrid_ = new QTableWidget(0, 2, pagineRisultato_);
+    recGrid_->setHorizontalHeaderLabels({QStringLiteral("NomeCampo"), QStringLiteral("Dato")});
+    recGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    recGrid_->verticalHeader()->hide();
+    recGrid_->horizontalHeader()->setStretchLastSection(true);
+    recGrid_->installEventFilter(this);
+    pagineRisultato_->addWidget(recGrid_);
+    l->addWidget(pagineRisultato_, 1);
+
+    auto* legenda = new QHBoxLayout;
+    l->addLayout(legenda);
+    for (const char* t : {"F3: elimina campo", "F4: aspetto base", "F5: raggruppa cifre"})
+        etichetta(QString::fromUtf8(t), pagina, legenda);
+    legenda->addStretch();
+    pagine_->addWidget(pagina);
+}
+
+// ---- activation
+
+void TIBLQueryForm::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (!attivata_) Attiva();
+}
+
+void TIBLQueryForm::Attiva() {
+    if (attivata_) return;
+    attivata_ = true;
+    if (!ditta_.isEmpty()) setWindowTitle(QStringLiteral("Query - Ditta: ") + ditta_);
+    if (Storico) {
+        catena_ = std::make_unique<CatenaQuery>(*motore_, *prompter_, utente_, tabella_, Area,
+                                                Codice, def_);
+        salvata_ = catena_->definizione();
+        defModel_->deleteLater();
+        defModel_ = new DefinizioneModel(catena_->definizione(), this);
+        defGrid_->setModel(defModel_);
+    }
+    if (CondizioneIniziale) {
+        for (auto& r : definizione())
+            if (r.Numero == CondizioneIniziale->first) r.Condizione = CondizioneIniziale->second;
+        defModel_->ricarica();
+    }
+    ritornaQuery_->setVisible(!SoloRisposta);
+    ritorna_->setVisible(MostraRitorna);
+    if (EseguiSubito || SoloRisposta) {
+        if (EseguiQuery() && MostraRecord && !vistaRecord_) VistaRecordOnOff();
+    }
+}
+
+// ---- definition view
+
+int TIBLQueryForm::rigaCorrenteDefinizione() const {
+    const QModelIndex i = defGrid_->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void TIBLQueryForm::postaModifica() {
+    // Moving the current cell ends the cell editor and keeps what was typed.
+    const QModelIndex i = defGrid_->currentIndex();
+    defGrid_->setCurrentIndex(QModelIndex());
+    defGrid_->setCurrentIndex(i);
+}
+
+void TIBLQueryForm::F3Definizione(int riga) {
+    Definizione& d = definizione();
+    if (riga < 0 || riga >= int(d.size()) || !d[size_t(riga)].eCampo()) return;
+    if (bloccata()) {
+        prompter_->warning(kMsgQueryBloccata);
+        return;
+    }
+    RigaDefinizione& r = d[size_t(riga)];
+    r.Mostra = r.Mostra == TipoRiga::Nascosto ? TipoRiga::Mostrato : TipoRiga::Nascosto;
+    defModel_->rigaCambiata(riga);
+}
+
+void TIBLQueryForm::F4Definizione(int riga) {
+    Definizione& d = definizione();
+    if (riga < 0 || riga >= int(d.size()) || !d[size_t(riga)].eCampo()) return;
+    QString& c = d[size_t(riga)].Condizione;
+    bool apri = true;
+    if (c.isEmpty()) {
+        c = QStringLiteral("(");
+    } else if (c.startsWith(u'(')) {
+        c += u')';
+        apri = false;
+    } else {
+        c.prepend(u'(');
+    }
+    defModel_->rigaCambiata(riga);
+    if (apri) {
+        const QModelIndex i = defModel_->index(riga, DefinizioneModel::ColCondizione);
+        defGrid_->setCurrentIndex(i);
+        defGrid_->edit(i);
+    }
+}
+
+void TIBLQueryForm::F5Definizione(int riga) {
+    Definizione& d = definizione();
+    if (riga < 0 || riga >= int(d.size()) || !d[size_t(riga)].eCampo()) return;
+    d[size_t(riga)].Condizione += d[size_t(riga)].Nome;
+    defModel_->rigaCambiata(riga);
+}
+
+void TIBLQueryForm::SelezionaTutto(bool seleziona) {
+    if (bloccata()) {
+        prompter_->warning(kMsgQueryBloccata);
+        return;
+    }
+    for (auto& r : definizione()) {
+        if (seleziona && r.Mostra == TipoRiga::Nascosto) r.Mostra = TipoRiga::Mostrato;
+        else if (!seleziona && r.Mostra == TipoRiga::Mostrato) r.Mostra = TipoRiga::Nascosto;
+    }
+    defModel_->ricarica();
+}
+
+bool TIBLQueryForm::EseguiQuery() {
+    postaModifica();
+    motore_->setModoCopia(false);
+    risModel_->imposta(nullptr);
+    bool ok = false;
+    try {
+        if (catena_) {
+            ok = catena_->esegui();
+        } else {
+            if (!TestQueryCollegate(*db_, *prompter_, def_)) return false;
+            motore_->rilascia();
+            fb::Transaction& tr = db_->defaultTransaction();
+            if (tr.active()) tr.commit();
+            tr.start();
+            ParametriEsecuzione p;
+            p.tabellaPrincipale = tabella_;
+            p.area = Area;
+            p.codice = Codice;
+            p.utente = utente_;
+            p.unione = std::any_of(def_.begin(), def_.end(), [](const RigaDefinizione& r) {
+                return r.eJoin() && r.Condizione == QLatin1StringView("UNION");
+            });
+            ok = motore_->EseguiInterrogazione(def_, p);
+        }
+    } catch (const fb::Error& e) {
+        prompter_->error(QString::fromStdString(e.what()));
+        ok = false;
+    }
+    if (!ok) return false;
+    layoutAggiornato_ = false;
+    SettaFormRisposta();
+    return true;
+}
+
+void TIBLQueryForm::CopiaSql() {
+    postaModifica();
+    motore_->setModoCopia(true);
+    bool ok = false;
+    try {
+        ParametriEsecuzione p = catena_ ? catena_->parametri() : ParametriEsecuzione{};
+        if (!catena_) {
+            p.tabellaPrincipale = tabella_;
+            p.utente = utente_;
+        }
+        p.storico = false;
+        ok = TestQueryCollegate(*db_, *prompter_, definizione()) &&
+             motore_->EseguiInterrogazione(definizione(), p);
+    } catch (const fb::Error& e) {
+        prompter_->error(QString::fromStdString(e.what()));
+    }
+    motore_->setModoCopia(false);
+    if (!ok) return;
+    QApplication::clipboard()->setText(motore_->testoCopia());
+    prompter_->info(kScriptCopiato);
+}
+
+void TIBLQueryForm::InserisciTotale(bool somma) {
+    const int riga = rigaCorrenteDefinizione();
+    Definizione& d = definizione();
+    if (riga < 0 || !d[size_t(riga)].eCampo()) return;
+    const Aggregato a = somma ? Aggregato::Somma : Aggregato::Conteggio;
+    QDialog dlg(this);
+    dlg.setWindowTitle(somma ? QStringLiteral("SUM") : QStringLiteral("COUNT"));
+    auto* l = new QFormLayout(&dlg);
+    l->addRow(new QLabel(kTestoRaggruppamenti, &dlg));
+    auto* campo = new QLineEdit(d[size_t(riga)].Nome, &dlg);
+    campo->setReadOnly(true);
+    l->addRow(kEtichettaCampoFuoco, campo);
+    auto* nome = new QLineEdit(TotaliColonna::nomeIniziale(a), &dlg);
+    l->addRow(kEtichettaNomeColonna, nome);
+    auto* desel = new QCheckBox(kDeselezionaCampi, &dlg);
+    l->addRow(desel);
+    auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    connect(bb, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    connect(bb, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    l->addRow(bb);
+    if (dlg.exec() != QDialog::Accepted) return;
+    if (TotaliColonna::Inserisci(d, riga, a, nome->text(), desel->isChecked())) defModel_->ricarica();
+}
+
+void TIBLQueryForm::InserisciSommaRaggruppamento() {
+    QStringList campi;
+    try {
+        campi = SommaRaggruppamento::campiAggregabili(*db_, tabella_);
+    } catch (const fb::Error& e) {
+        prompter_->error(QString::fromStdString(e.what()));
+        return;
+    }
+    QDialog dlg(this);
+    dlg.setWindowTitle(kCaptionSommaRaggruppamento);
+    auto* l = new QFormLayout(&dlg);
+    auto* campo = new QComboBox(&dlg);
+    campo->addItems(campi);
+    l->addRow(kEtichettaCampoDaSommare, campo);
+    auto* titolo = new QLineEdit(kTitoloSommaIniziale, &dlg);
+    l->addRow(kEtichettaTitoloSomma, titolo);
+    l->addRow(new QLabel(kNotaSommaRaggruppamento.join(u'\n'), &dlg));
+    auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    connect(bb, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    connect(bb, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    l->addRow(bb);
+    if (dlg.exec() != QDialog::Accepted) return;
+    if (!SommaRaggruppamento::puoConfermare(campo->currentText(), titolo->text())) return;
+    if (SommaRaggruppamento::Inserisci(definizione(), campo->currentText(), titolo->text()))
+        defModel_->ricarica();
+}
+
+// ---- result view
+
+void TIBLQueryForm::SettaFormRisposta() {
+    risModel_->imposta(motore_.get());
+    for (int c = 0; c < risModel_->campi(); ++c) {
+        risGrid_->setColumnHidden(c, false);
+        if (!motore_->risultatoLocale()) {
+            const auto& f = motore_->risultato().fieldDefs()[size_t(c)];
+            if (!f.visible) risGrid_->setColumnHidden(c, true);
+        }
+    }
+    QFont f = font();
+    if (f.family() == QLatin1StringView("BorlandTE")) f = QFont(QStringLiteral("BorlandTE"), 9, QFont::Bold);
+    risGrid_->setFont(f);
+    aggiornaPopupRisultato();
+    pagine_->setCurrentIndex(1);
+    pagineRisultato_->setCurrentIndex(0);
+    vistaRecord_ = false;
+    aggiornaPulsantiRecord();
+    vista_ = Vista::Risultato;
+    if (risModel_->rowCount() > 0) risGrid_->setCurrentIndex(risModel_->index(0, 0));
+}
+
+void TIBLQueryForm::aggiornaPopupRisultato() {
+    popupRis_->clear();
+    for (int c = 0; c < risModel_->campi(); ++c) {
+        if (!risModel_->eMemo(c)) continue;
+        connect(popupRis_->addAction(QStringLiteral("Mostra campo ") + risModel_->nomeCampo(c)),
+                &QAction::triggered, this, [this, c] { MostraCampo(c); });
+    }
+}
+
+void TIBLQueryForm::MostraCampo(int campo) {
+    const QModelIndex i = risGrid_->currentIndex();
+    const int riga = i.isValid() ? i.row() : 0;
+    if (riga >= risModel_->rowCount()) return;
+    TMostraMemoForm f(risModel_->nomeCampo(campo), risModel_->testoCompleto(riga, campo), this);
+    f.exec();
+}
+
+int TIBLQueryForm::campoCorrenteRisultato() const {
+    const QModelIndex i = risGrid_->currentIndex();
+    return i.isValid() ? i.column() : -1;
+}
+
+void TIBLQueryForm::NumeroRecord() {
+    prompter_->info(kNumeroRecord + Formats::formatCount(risModel_->contaRecord()));
+}
+
+void TIBLQueryForm::ScegliFont() {
+    bool ok = false;
+    const QFont f = QFontDialog::getFont(&ok, risGrid_->font(), this);
+    if (!ok) return;
+    risGrid_->setFont(f);
+    layoutAggiornato_ = false;
+}
+
+void TIBLQueryForm::F3Risultato(int campo) {
+    if (campo < 0 || campo >= risModel_->campi()) return;
+    int visibili = 0;
+    for (int c = 0; c < risModel_->campi(); ++c)
+        if (!risGrid_->isColumnHidden(c)) ++visibili;
+    if (visibili <= 1) return;
+    risGrid_->setColumnHidden(campo, true);
+    layoutAggiornato_ = false;
+}
+
+void TIBLQueryForm::F4Risultato() {
+    if (!motore_) return;
+    // Close and reopen: every column back to its plain look.
+    if (!motore_->risultatoLocale() && motore_->risultato().active()) {
+        risModel_->imposta(nullptr);
+        fb::Dataset& ds = motore_->risultato();
+        ds.close();
+        ds.open();
+        for (int c = 0; c < ds.fieldCount(); ++c) {
+            fb::FieldDef& f = ds.fieldDef(c);
+            f.displayLabel.clear();
+            f.displayWidth = 0;
+            f.visible = true;
+        }
+    }
+    risModel_->imposta(motore_.get());
+    for (int c = 0; c < risModel_->campi(); ++c) risGrid_->setColumnHidden(c, false);
+    risGrid_->horizontalHeader()->reset();
+    aggiornaPopupRisultato();
+    layoutAggiornato_ = false;
+}
+
+void TIBLQueryForm::F5Risultato(int campo) {
+    if (campo < 0 || campo >= risModel_->campi()) return;
+    risModel_->cicla(campo);
+    risGrid_->viewport()->update();
+}
+
+void TIBLQueryForm::aggiornaPulsantiRecord() {
+    for (auto* b : nascostiInRecord_) b->setVisible(!vistaRecord_);
+    if (!vistaRecord_) ritornaQuery_->setVisible(!SoloRisposta);
+}
+
+void TIBLQueryForm::VistaRecordOnOff() {
+    if (vista_ == Vista::Definizione) return;
+    vistaRecord_ = !vistaRecord_;
+    if (vistaRecord_) {
+        riempiVistaRecord();
+        pagineRisultato_->setCurrentIndex(1);
+        vista_ = Vista::Record;
+    } else {
+        pagineRisultato_->setCurrentIndex(0);
+        vista_ = Vista::Risultato;
+    }
+    aggiornaPulsantiRecord();
+    layoutAggiornato_ = false;
+}
+
+void TIBLQueryForm::riempiVistaRecord() {
+    recGrid_->setRowCount(0);
+    const QModelIndex i = risGrid_->currentIndex();
+    const int riga = i.isValid() ? i.row() : 0;
+    if (riga >= risModel_->rowCount()) return;
+    auto aggiungi = [this](const QString& nome, const QString& dato) {
+        const int r = recGrid_->rowCount();
+        recGrid_->insertRow(r);
+        recGrid_->setItem(r, 0, new QTableWidgetItem(nome.left(40)));
+        recGrid_->setItem(r, 1, new QTableWidgetItem(dato));
+    };
+    QHeaderView* h = risGrid_->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int c = h->logicalIndex(v);
+        if (risGrid_->isColumnHidden(c)) continue;
+        const QString nome = risModel_->nomeCampo(c);
+        if (risModel_->eMemo(c)) {
+            for (const QString& pezzo : VistaRecord::aCapo(risModel_->testoCompleto(riga, c)))
+                aggiungi(nome, pezzo);
+        } else {
+            aggiungi(nome, VistaRecord::taglia(risModel_->testo(riga, c)));
+        }
+    }
+    recGrid_->setColumnWidth(0, 270);
+}
+
+void TIBLQueryForm::Somma() {
+    const QStringList campi = SommaRisultato::campiSommabili(*motore_);
+    if (campi.isEmpty()) return;
+    bool ok = false;
+    const QString campo = QInputDialog::getItem(this, kCaptionSomma, kTestoSomma, campi, 0, false, &ok);
+    if (ok) SommaRisultato::Calcola(*motore_, campo, *prompter_);
+}
+
+void TIBLQueryForm::Stampa() {
+    if (motore_->risultatoLocale() || !motore_->risultato().active()) return;
+    UscitaStampaQt uscita(this);
+    StampaQuery stampa(*prompter_, uscita);
+    SorgenteStampaDataset sorgente(motore_->risultato(), &motore_->raggruppa());
+    OpzioniStampaQuery opzioni;
+    opzioni.tipoReport = OpzioniStampaQuery::Semplice;
+    opzioni.vistaRecord = vistaRecord_;
+    opzioni.cartellaBin = dirBin_;
+    opzioni.cartellaLavoro = dirBase_;
+    stampa.stampa(sorgente, opzioni);
+    layoutAggiornato_ = true;
+}
+
+void TIBLQueryForm::mostraDefinizione() {
+    pagine_->setCurrentIndex(0);
+    vistaRecord_ = false;
+    vista_ = Vista::Definizione;
+}
+
+void TIBLQueryForm::RitornaAQuery() {
+    if (Storico && catena_ && Area != 1000 && risModel_->campi() > 0) {
+        const auto aspetto = motore_->SalvaAspetto();
+        mostraDefinizione();
+        if (!aspetto.empty() &&
+            prompter_->question(kAggiornareAspetto, Prompter::OkCancel) == Prompter::Answer::Ok) {
+            // The look is kept with the step's definition.
+            catena_->salva();
+        }
+        return;
+    }
+    mostraDefinizione();
+}
+
+// ---- closing
+
+void TIBLQueryForm::Chiudi() {
+    if (vista_ == Vista::Record) {
+        VistaRecordOnOff();
+        return;
+    }
+    if (Storico && catena_ && vista_ == Vista::Definizione && catena_->definizione() != salvata_) {
+        if (prompter_->question(kAggiornareStorico, Prompter::OkCancel) == Prompter::Answer::Ok)
+            catena_->salva();
+    }
+    if (catena_ && catena_->livello() > 0) {
+        catena_->PassaAQueryPrecedente(true);
+        defModel_->ricarica();
+        mostraDefinizione();
+        return;
+    }
+    risModel_->imposta(nullptr);
+    motore_->rilascia();
+    QDialog::reject();
+}
+
+void TIBLQueryForm::reject() { Chiudi(); }
+
+// ---- keys
+
+bool TIBLQueryForm::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
+    auto* k = static_cast<QKeyEvent*>(e);
+    if (o == defGrid_) {
+        const int riga = rigaCorrenteDefinizione();
+        switch (k->key()) {
+        case Qt::Key_F3:
+            F3Definizione(riga);
+            return true;
+        case Qt::Key_F4:
+            F4Definizione(riga);
+            return true;
+        case Qt::Key_F5:
+            F5Definizione(riga);
+            return true;
+        case Qt::Key_Insert:
+            return true;  // rows are never inserted from the grid
+        default:
+            break;
+        }
+    } else if (o == risGrid_ || o == recGrid_) {
+        switch (k->key()) {
+        case Qt::Key_F3:
+            if (o == risGrid_) F3Risultato(campoCorrenteRisultato());
+            return true;
+        case Qt::Key_F4:
+            if (o == risGrid_) F4Risultato();
+            return true;
+        case Qt::Key_F5:
+            if (o == risGrid_) F5Risultato(campoCorrenteRisultato());
+            return true;
+        case Qt::Key_F7:
+            VistaRecordOnOff();
+            return true;
+        default:
+            break;
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+}  // namespace qg

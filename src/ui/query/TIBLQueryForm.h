@@ -1,0 +1,154 @@
+#pragma once
+// The query window: a query is defined, run and looked at in three views of one
+// window, the definition grid with its command panel, the result grid with its
+// toolbar and key legend, and the record view (the current result record as field
+// and value rows). The window only collects inputs: composing and running belong
+// to the engine (MotoreQuery), the chain of steps to CatenaQuery.
+#include <QDialog>
+#include <QFont>
+#include <memory>
+#include <optional>
+
+#include "core/query/RigaDefinizione.h"
+
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTableView;
+class QTableWidget;
+class QWidget;
+
+namespace fb {
+class Database;
+class Table;
+}  // namespace fb
+
+namespace qg {
+
+class CatenaQuery;
+class DefinizioneModel;
+class MotoreQuery;
+class Prompter;
+class RisultatoModel;
+
+inline const QString kMsgQueryBloccata =
+    QStringLiteral("Attenzione: operazione non possibile, la Query è bloccata!");
+inline const QString kScriptCopiato = QStringLiteral("Script SQL copiato!");
+inline const QString kNumeroRecord = QStringLiteral("Numero record presenti: ");
+inline const QString kAggiornareAspetto = QStringLiteral("Aggiornare lo storico aspetto?");
+
+class TIBLQueryForm : public QDialog {
+    Q_OBJECT
+public:
+    enum class Vista { Definizione, Risultato, Record };
+
+    // `tabella` is the open table being queried, on `db`; `db` also holds the
+    // history tables.
+    TIBLQueryForm(int utente, fb::Database& db, const QString& ditta, const QString& dirBase,
+                  const QString& dirBin, fb::Table& tabella, Prompter& prompter,
+                  QWidget* parent = nullptr);
+    ~TIBLQueryForm() override;
+
+    // Set by the opener before the window shows.
+    bool Storico = false;         // history mode: the stored query (Area, Codice)
+    int Area = 0;
+    double Codice = 0;
+    QString NomeEsporta;
+    QString FileImpostazioni;
+    bool EseguiSubito = false;     // run at once
+    bool MostraRecord = false;     // show the record view after running
+    bool SoloRisposta = false;     // opened for the result only: no "Ritorna a Query"
+    bool MostraRitorna = false;    // the "Ritorna" button
+    // A condition written into the row with this Numero before the first run.
+    std::optional<std::pair<int, QString>> CondizioneIniziale;
+    // "Ritorna" was pressed.
+    bool DatiRitornati = false;
+
+    Vista vista() const { return vista_; }
+    Definizione& definizione();
+    MotoreQuery& motore() { return *motore_; }
+    bool bloccata() const;
+
+    QTableView* grigliaDefinizione() const { return defGrid_; }
+    QTableView* grigliaRisultato() const { return risGrid_; }
+    QTableWidget* grigliaRecord() const { return recGrid_; }
+    RisultatoModel* modelloRisultato() const { return risModel_; }
+    QMenu* popupRisultato() const { return popupRis_; }
+    QPushButton* pulsante(const QString& testo) const;
+
+    // Activation; runs once, when the window first shows (tests call it directly).
+    void Attiva();
+
+    // Commands.
+    bool EseguiQuery();
+    void SelezionaTutto(bool seleziona);
+    void CopiaSql();
+    void NumeroRecord();
+    void ScegliFont();
+    void VistaRecordOnOff();
+    void RitornaAQuery();
+    void Chiudi();
+    void Somma();
+    void InserisciTotale(bool somma);
+    void InserisciSommaRaggruppamento();
+    void Stampa();
+    void MostraCampo(int campo);
+
+    // Definition grid keys, on the row at `riga`.
+    void F3Definizione(int riga);
+    void F4Definizione(int riga);
+    void F5Definizione(int riga);
+    // Result grid keys, on the field at `campo`.
+    void F3Risultato(int campo);
+    void F4Risultato();
+    void F5Risultato(int campo);
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void reject() override;
+
+private:
+    void costruisciDefinizione();
+    void costruisciRisultato();
+    void SettaFormRisposta();
+    void mostraDefinizione();
+    void riempiVistaRecord();
+    void aggiornaPopupRisultato();
+    void aggiornaPulsantiRecord();
+    int rigaCorrenteDefinizione() const;
+    int campoCorrenteRisultato() const;
+    void postaModifica();
+
+    int utente_;
+    fb::Database* db_;
+    QString ditta_, dirBase_, dirBin_;
+    QString tabella_;
+    Prompter* prompter_;
+    Definizione def_;
+    Definizione salvata_;
+    std::unique_ptr<MotoreQuery> motore_;
+    std::unique_ptr<CatenaQuery> catena_;
+    Vista vista_ = Vista::Definizione;
+    bool attivata_ = false;
+    bool vistaRecord_ = false;
+    bool layoutAggiornato_ = false;
+
+    QStackedWidget* pagine_ = nullptr;
+    QStackedWidget* pagineRisultato_ = nullptr;
+    DefinizioneModel* defModel_ = nullptr;
+    QTableView* defGrid_ = nullptr;
+    RisultatoModel* risModel_ = nullptr;
+    QTableView* risGrid_ = nullptr;
+    QTableWidget* recGrid_ = nullptr;
+    QMenu* popupDef_ = nullptr;
+    QMenu* popupRis_ = nullptr;
+    QLabel* legendaPrec_ = nullptr;
+    QLabel* legendaSucc_ = nullptr;
+    QList<QPushButton*> nascostiInRecord_;
+    QPushButton* ritornaQuery_ = nullptr;
+    QPushButton* ritorna_ = nullptr;
+};
+
+}  // namespace qg
