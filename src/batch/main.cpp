@@ -1,9 +1,9 @@
 // querygen-batch: the system's commands without windows, for scripts and schedules.
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QStringList>
 #include <clocale>
 #include <iostream>
-#include <unistd.h>
 
 #include "core/batch/ComandiBatch.h"
 #include "core/session/TTabForm.h"
@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     ambiente.out = &std::cout;
     ambiente.err = &std::cerr;
     ambiente.terminale = isatty(STDERR_FILENO) == 1;
-    ambiente.fileImpostazioni = qg::TTabForm::percorsoIniOpzioni(QCoreApplication::applicationDirPath());
+    ambiente.fileImpostazioni =
+        qg::TTabForm::percorsoIniOpzioni(QCoreApplication::applicationDirPath());
 
     QStringList argomenti = app.arguments();
     argomenti.removeFirst();

@@ -26,7 +26,8 @@ protected:
         qunsetenv("ISC_PASSWORD");
     }
     QString archivio(const char* nome) const {
-        return dati + "/" + nome + "-" + QString::number(QCoreApplication::applicationPid()) + ".fdb";
+        return dati + "/" + nome + "-" + QString::number(QCoreApplication::applicationPid()) +
+               ".fdb";
     }
     int esegui(const QStringList& argomenti, std::string& out, std::string& err) {
         std::ostringstream o, e;
@@ -52,8 +53,11 @@ TEST_F(BatchServer, StatementsRunThroughTheServer) {
 
     const QString nome = server + ":" + file;
     std::string out, err;
-    ASSERT_EQ(esegui({"sql", "--db", nome, "CREATE TABLE T (D DATE, S VARCHAR(10))"}, out, err), 0) << err;
-    ASSERT_EQ(esegui({"sql", "--db", nome, "INSERT INTO T VALUES ('2024-03-05', 'però')"}, out, err), 0) << err;
+    ASSERT_EQ(esegui({"sql", "--db", nome, "CREATE TABLE T (D DATE, S VARCHAR(10))"}, out, err), 0)
+        << err;
+    ASSERT_EQ(
+        esegui({"sql", "--db", nome, "INSERT INTO T VALUES ('2024-03-05', 'però')"}, out, err), 0)
+        << err;
     EXPECT_EQ(out, "1\n");
     ASSERT_EQ(esegui({"sql", "--db", nome, "SELECT * FROM T"}, out, err), 0) << err;
     EXPECT_EQ(out, "D;S\n05/03/2024;però\n");
@@ -65,7 +69,8 @@ TEST_F(BatchServer, StatementsRunThroughTheServer) {
 TEST_F(BatchServer, AMissingFileIsNotCreated) {
     const QString file = archivio("batch-mancante");
     std::string out, err;
-    EXPECT_EQ(esegui({"sql", "--db", server + ":" + file, "SELECT 1 FROM RDB$DATABASE"}, out, err), 1);
+    EXPECT_EQ(esegui({"sql", "--db", server + ":" + file, "SELECT 1 FROM RDB$DATABASE"}, out, err),
+              1);
     EXPECT_EQ(err.rfind("Errore apertura archivio\n", 0), 0u) << err;
     EXPECT_FALSE(QFile::exists(file));
 }

@@ -12,16 +12,17 @@ namespace {
 std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
 }  // namespace
 
-bool ApriDatabaseBatch::connettiOCrea(fb::Database& db, const QString& percorso, const QString& server,
-                                      Prompter&, const QString& password, const QString& utente,
-                                      const QString&) {
+bool ApriDatabaseBatch::connettiOCrea(fb::Database& db, const QString& percorso,
+                                      const QString& server, Prompter&, const QString& password,
+                                      const QString& utente, const QString&) {
     ultimoErrore_.clear();
     db.disconnect();
     db.setUser(utf8(utente.isEmpty() ? credenziali().utente : utente));
     db.setPassword(utf8(password.isEmpty() ? credenziali().password : password));
     const QString nome = nomeConnessione(percorso, server);
     if (nome.isEmpty()) {
-        ultimoErrore_ = QStringLiteral("Percorso non raggiungibile da questo computer: ") + percorso;
+        ultimoErrore_ =
+            QStringLiteral("Percorso non raggiungibile da questo computer: ") + percorso;
         return false;
     }
     db.setDatabaseName(utf8(nome));

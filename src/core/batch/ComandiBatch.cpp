@@ -49,19 +49,21 @@ ComandiBatch::ComandiBatch(AmbienteBatch ambiente) : amb_(std::move(ambiente)) {
          {QStringLiteral("--db"), QStringLiteral("--file")},
          {QStringLiteral("--si"), QStringLiteral("--no")},
          QStringLiteral("sql --db <database> [--file <script> | <istruzione>]"),
-         QStringLiteral("Esegue una istruzione SQL. Una SELECT scrive le sue righe in formato punto e\n"
-                        "virgola, dopo una riga di intestazione con i nomi dei campi; ogni altra\n"
-                        "istruzione scrive il numero di righe interessate ed esegue il commit."),
+         QStringLiteral(
+             "Esegue una istruzione SQL. Una SELECT scrive le sue righe in formato punto e\n"
+             "virgola, dopo una riga di intestazione con i nomi dei campi; ogni altra\n"
+             "istruzione scrive il numero di righe interessate ed esegue il commit."),
          &ComandiBatch::comandoSql},
         {QStringLiteral("query"),
          {QStringLiteral("--db"), QStringLiteral("--file")},
          {QStringLiteral("--show-sql"), QStringLiteral("--si"), QStringLiteral("--no")},
          QStringLiteral("query --db <database> --file <definizione> [--show-sql]"),
-         QStringLiteral("Carica un file di definizione salvato con \"Salva Query su File\", compone la\n"
-                        "query e ne scrive le righe come \"sql\"; le query successive sono eseguite fino\n"
-                        "all'ultima. Con --show-sql scrive le righe della SELECT composta invece di\n"
-                        "eseguirla. Lo storico non viene modificato. L'esportazione (--export) non è\n"
-                        "ancora disponibile."),
+         QStringLiteral(
+             "Carica un file di definizione salvato con \"Salva Query su File\", compone la\n"
+             "query e ne scrive le righe come \"sql\"; le query successive sono eseguite fino\n"
+             "all'ultima. Con --show-sql scrive le righe della SELECT composta invece di\n"
+             "eseguirla. Lo storico non viene modificato. L'esportazione (--export) non è\n"
+             "ancora disponibile."),
          &ComandiBatch::comandoQuery},
     };
 }
@@ -71,7 +73,8 @@ QString ComandiBatch::uso() const {
     for (const Comando& c : comandi_) {
         QString descrizione = c.descrizione;
         descrizione.replace(u'\n', QStringLiteral("\n      "));
-        t += QStringLiteral("  ") + c.sintassi + QStringLiteral("\n      ") + descrizione + QStringLiteral("\n\n");
+        t += QStringLiteral("  ") + c.sintassi + QStringLiteral("\n      ") + descrizione +
+             QStringLiteral("\n\n");
     }
     t += QStringLiteral(
         "--db accetta un percorso locale, host:percorso, host/porta:percorso o una cartella\n"
@@ -156,7 +159,8 @@ int ComandiBatch::comandoSql(const Opzioni& o, Prompter& prompter, Progress& pro
     if (daFile) {
         QFile f(o.valore(QStringLiteral("--file")));
         if (!f.open(QIODevice::ReadOnly)) {
-            prompter.warning(QStringLiteral("Impossibile aprire file \"") + f.fileName() + QStringLiteral("\"!"));
+            prompter.warning(QStringLiteral("Impossibile aprire file \"") + f.fileName() +
+                             QStringLiteral("\"!"));
             return Fallimento;
         }
         testo = QString::fromUtf8(f.readAll());
@@ -175,7 +179,8 @@ int ComandiBatch::comandoSql(const Opzioni& o, Prompter& prompter, Progress& pro
         st.setParamCheck(false);
         st.setSql(utf8(testo));
         st.prepare();
-        if (st.type() == fb::StatementType::Select || st.type() == fb::StatementType::SelectForUpdate) {
+        if (st.type() == fb::StatementType::Select ||
+            st.type() == fb::StatementType::SelectForUpdate) {
             fb::Dataset ds(db, tr);
             ds.setUnidirectional(true);
             ds.setParamCheck(false);
@@ -211,7 +216,8 @@ int ComandiBatch::comandoQuery(const Opzioni& o, Prompter& prompter, Progress& p
     const QString file = o.valore(QStringLiteral("--file"));
     DefinizioneLetta def;
     if (!DefinizioneLetta::leggiFile(file, def)) {
-        prompter.warning(QStringLiteral("Impossibile aprire file \"") + file + QStringLiteral("\"!"));
+        prompter.warning(QStringLiteral("Impossibile aprire file \"") + file +
+                         QStringLiteral("\"!"));
         return Fallimento;
     }
     if (!def.completo || def.passi.empty()) {

@@ -13,9 +13,10 @@ QString campo(const QString& riga, int n) { return DefinizioneQueryFile::LeggiCa
 
 // A marker that ends the query's row or a definition.
 bool altroMarcatore(const QString& riga) {
-    static const char* const marcatori[] = {"<TESTAFILE>",  "<TESTAPASSO>",          "<TESTATABELLA>",
-                                            "<FINETABELLA>", "<FINEINTERROGAZIONE>", "<TESTAASPETTO>",
-                                            "<FINEASPETTO>", "<FINEPASSO>",          "<FINEQUERY>"};
+    static const char* const marcatori[] = {
+        "<TESTAFILE>",   "<TESTAPASSO>",         "<TESTATABELLA>",
+        "<FINETABELLA>", "<FINEINTERROGAZIONE>", "<TESTAASPETTO>",
+        "<FINEASPETTO>", "<FINEPASSO>",          "<FINEQUERY>"};
     for (const char* m : marcatori)
         if (riga.contains(QLatin1String(m))) return true;
     return false;

@@ -25,7 +25,9 @@ QString tipoColonna(const fb::FieldDef& f) {
     if (f.sqltype == SQL_TEXT) return QStringLiteral("CHAR(%1)").arg(car);
     if (f.sqltype == SQL_VARYING) return QStringLiteral("VARCHAR(%1)").arg(car);
     if (f.isDecimal())
-        return QStringLiteral("NUMERIC(%1,%2)").arg(f.precision > 0 ? f.precision : 18).arg(-f.scale);
+        return QStringLiteral("NUMERIC(%1,%2)")
+            .arg(f.precision > 0 ? f.precision : 18)
+            .arg(-f.scale);
     switch (f.sqltype) {
         case SQL_SHORT:
             return QStringLiteral("SMALLINT");
@@ -81,15 +83,17 @@ void EsecuzioneDefinizione::creaTabellaCatena(MotoreQuery& motore, const QString
         eseguiDdl(db, QStringLiteral("DROP TABLE ") + SqlText::quoteIdentifier(nome));
     } catch (const fb::Error&) {
     }
-    eseguiDdl(db, QStringLiteral("CREATE TABLE ") + SqlText::quoteIdentifier(nome) + QStringLiteral(" (") +
-                      colonne.join(QLatin1StringView(", ")) + u')');
-    eseguiDdl(db, QStringLiteral("INSERT INTO ") + SqlText::quoteIdentifier(nome) + u'\n' + sql.join(u'\n'));
+    eseguiDdl(db, QStringLiteral("CREATE TABLE ") + SqlText::quoteIdentifier(nome) +
+                      QStringLiteral(" (") + colonne.join(QLatin1StringView(", ")) + u')');
+    eseguiDdl(db, QStringLiteral("INSERT INTO ") + SqlText::quoteIdentifier(nome) + u'\n' +
+                      sql.join(u'\n'));
 }
 
 void EsecuzioneDefinizione::eliminaTabelleCatena(int livelli) {
     for (int l = 0; l < livelli; ++l) {
         try {
-            eseguiDdl(*db_, QStringLiteral("DROP TABLE ") + MotoreQuery::nomeTabellaCatena(utente_, l));
+            eseguiDdl(*db_,
+                      QStringLiteral("DROP TABLE ") + MotoreQuery::nomeTabellaCatena(utente_, l));
         } catch (const fb::Error&) {
         }
     }
@@ -129,8 +133,8 @@ bool EsecuzioneDefinizione::esegui(const DefinizioneLetta& def, std::ostream& ou
     return ok;
 }
 
-bool EsecuzioneDefinizione::eseguiPassi(MotoreQuery& motore, const DefinizioneLetta& def, std::ostream& out,
-                                        bool soloSql) {
+bool EsecuzioneDefinizione::eseguiPassi(MotoreQuery& motore, const DefinizioneLetta& def,
+                                        std::ostream& out, bool soloSql) {
     const int ultimo = int(def.passi.size()) - 1;
     for (int livello = 0; livello <= ultimo; ++livello) {
         const Definizione& passo = def.passi[size_t(livello)];
@@ -145,7 +149,8 @@ bool EsecuzioneDefinizione::eseguiPassi(MotoreQuery& motore, const DefinizioneLe
         motore.setModoCopia(mostraSql);
         if (!mostraSql && !TestQueryCollegate(*db_, *prompter_, passo)) return false;
         if (!motore.EseguiInterrogazione(passo, p)) return false;
-        if (livello < ultimo) creaTabellaCatena(motore, MotoreQuery::nomeTabellaCatena(utente_, livello));
+        if (livello < ultimo)
+            creaTabellaCatena(motore, MotoreQuery::nomeTabellaCatena(utente_, livello));
     }
     if (soloSql) {
         for (const QString& riga : motore.sql()) out << riga.toUtf8().toStdString() << '\n';

@@ -20,9 +20,12 @@ class Progress;
 class MotoreQuery;
 
 inline const QString kSemaforoSuccessive = QStringLiteral(
-    "ATTENZIONE: SI STA PROVANDO AD OPERARE CON LE QUERY SUCCESSIVE CON LO STESSO UTENTE SUGLI STESSI "
-    "ARCHIVI.\rQUESTA OPERATIVITA' NON E' AMMESSA E PROVOCA UN BLOCCO DI TUTTE LE SESSIONI COINVOLTE.\rSI "
-    "PREGA DI CHIUDERE TUTTE LE ISTANZE DEL GESTIONALE APERTE CON L'UTENTE CORRENTE E POI DOPO AVERLE "
+    "ATTENZIONE: SI STA PROVANDO AD OPERARE CON LE QUERY SUCCESSIVE CON LO STESSO UTENTE SUGLI "
+    "STESSI "
+    "ARCHIVI.\rQUESTA OPERATIVITA' NON E' AMMESSA E PROVOCA UN BLOCCO DI TUTTE LE SESSIONI "
+    "COINVOLTE.\rSI "
+    "PREGA DI CHIUDERE TUTTE LE ISTANZE DEL GESTIONALE APERTE CON L'UTENTE CORRENTE E POI DOPO "
+    "AVERLE "
     "RIAPERTE DI OPERARE CON UNA SOLA DI ESSE CON LE QUERY SUCCESSIVE.");
 
 class EsecuzioneDefinizione {
@@ -40,7 +43,8 @@ public:
     static void creaTabellaCatena(MotoreQuery& motore, const QString& nome);
 
 private:
-    bool eseguiPassi(MotoreQuery& motore, const DefinizioneLetta& def, std::ostream& out, bool soloSql);
+    bool eseguiPassi(MotoreQuery& motore, const DefinizioneLetta& def, std::ostream& out,
+                     bool soloSql);
     void eliminaTabelleCatena(int livelli);
 
     fb::Database* db_;

@@ -66,7 +66,9 @@ bool PrompterBatch::chooseSaveFile(const QString& caption, const QString&, QStri
     return nonDisponibile(caption, {});
 }
 
-bool PrompterBatch::chooseFolder(const QString& caption, QString&) { return nonDisponibile(caption, {}); }
+bool PrompterBatch::chooseFolder(const QString& caption, QString&) {
+    return nonDisponibile(caption, {});
+}
 
 bool PrompterBatch::chooseTable(const QString& caption, const QStringList&, QString&) {
     return nonDisponibile(caption, {});

@@ -86,12 +86,12 @@ qint64 UscitaRighe::scrivi(fb::Dataset& ds, Progress& progress) {
     riga(nomi);
     qint64 n = 0;
     QStringList valori;
-    if (!ds.isEmpty()) do {
-            valori.clear();
-            for (int i = 0; i < ds.fieldCount(); ++i) valori << testo(ds.value(i));
-            riga(valori);
-            if (++n % kPassoAvanzamento == 0) progress.setStatus(Formats::formatCount(n));
-        } while (ds.next());
+    for (bool presente = !ds.isEmpty(); presente; presente = ds.next()) {
+        valori.clear();
+        for (int i = 0; i < ds.fieldCount(); ++i) valori << testo(ds.value(i));
+        riga(valori);
+        if (++n % kPassoAvanzamento == 0) progress.setStatus(Formats::formatCount(n));
+    }
     out_->flush();
     return n;
 }

@@ -38,7 +38,8 @@ TEST(BatchProgrammaTest, RowsOnStandardOutputAndTheExitStatus) {
     };
     const QString db = QString::fromStdString(path);
     QByteArray out, err;
-    EXPECT_EQ(esegui({"sql", "--db", db, "CREATE TABLE T (N NUMERIC(9,2), S VARCHAR(10))"}, out, err), 0)
+    EXPECT_EQ(
+        esegui({"sql", "--db", db, "CREATE TABLE T (N NUMERIC(9,2), S VARCHAR(10))"}, out, err), 0)
         << err.toStdString();
     EXPECT_EQ(esegui({"sql", "--db", db, "INSERT INTO T VALUES (2.5, 'Città')"}, out, err), 0);
     EXPECT_EQ(out, "1\n");
@@ -47,7 +48,9 @@ TEST(BatchProgrammaTest, RowsOnStandardOutputAndTheExitStatus) {
     EXPECT_EQ(out, "N;S\n2,50;Citt\xc3\xa0\n");
     EXPECT_EQ(err, "") << "no progress when standard error is not a terminal";
 
-    EXPECT_EQ(esegui({"sql", "--db", QString::fromStdString(dir.file("manca.fdb")), "SELECT 1"}, out, err), 1);
+    EXPECT_EQ(esegui({"sql", "--db", QString::fromStdString(dir.file("manca.fdb")), "SELECT 1"},
+                     out, err),
+              1);
     EXPECT_FALSE(std::filesystem::exists(dir.file("manca.fdb")));
     EXPECT_EQ(esegui({"sql"}, out, err), 2);
 

@@ -62,7 +62,8 @@ protected:
 
     // The definition file of a stored query, as "Salva Query su File" writes it.
     QString salva(int codice) {
-        const QString file = QString::fromStdString(t.dir().file("q" + std::to_string(codice) + ".txt"));
+        const QString file =
+            QString::fromStdString(t.dir().file("q" + std::to_string(codice) + ".txt"));
         DefinizioneQueryFile d(t.db(), p);
         EXPECT_TRUE(d.Scrivi(codice, file));
         return file;
@@ -79,11 +80,13 @@ protected:
     }
     // What the history holds, to see that a run stores nothing.
     std::string storico() {
-        return t.scalar("SELECT COUNT(*) FROM STOQUER") + "/" + t.scalar("SELECT COUNT(*) FROM STOINT") + "/" +
+        return t.scalar("SELECT COUNT(*) FROM STOQUER") + "/" +
+               t.scalar("SELECT COUNT(*) FROM STOINT") + "/" +
                t.scalar("SELECT COUNT(*) FROM STOASP");
     }
     std::string tabelleCatena() {
-        return t.scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING 'TMP_RSUCC'");
+        return t.scalar(
+            "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING 'TMP_RSUCC'");
     }
     // The engine's own rows of the current result, written the same way.
     static std::string righe(MotoreQuery& m) {

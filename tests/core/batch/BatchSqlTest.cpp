@@ -47,7 +47,8 @@ protected:
 };
 
 TEST_F(BatchSqlTest, SelectPrintsHeaderAndRowsInTheSystemFormats) {
-    const Esito e = esegui({"sql", "--db", db, "SELECT", "*", "FROM", "ARTICOLI", "ORDER", "BY", "ID"});
+    const Esito e =
+        esegui({"sql", "--db", db, "SELECT", "*", "FROM", "ARTICOLI", "ORDER", "BY", "ID"});
     EXPECT_EQ(e.codice, 0) << e.err;
     EXPECT_EQ(e.out,
               "ID;NOME;IMPORTO;NATO;PESO;NOTE\n"
@@ -62,7 +63,8 @@ TEST_F(BatchSqlTest, ScriptFileAndSameNamedColumns) {
     {
         QFile f(QString::fromStdString(script));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("SELECT A.ID, B.ID\nFROM ARTICOLI A JOIN ARTICOLI B ON B.ID = A.ID\nWHERE A.ID = 1;\n");
+        f.write(
+            "SELECT A.ID, B.ID\nFROM ARTICOLI A JOIN ARTICOLI B ON B.ID = A.ID\nWHERE A.ID = 1;\n");
     }
     const Esito e = esegui({"sql", "--db", db, "--file", QString::fromStdString(script)});
     EXPECT_EQ(e.codice, 0) << e.err;
@@ -90,7 +92,8 @@ TEST_F(BatchSqlTest, AFailingStatementChangesNothingAndExitsOne) {
 
 TEST_F(BatchSqlTest, AMissingDatabaseIsNeverCreated) {
     const std::string mancante = t.dir().file("nuovo.fdb");
-    const Esito e = esegui({"sql", "--db", QString::fromStdString(mancante), "SELECT 1 FROM RDB$DATABASE"});
+    const Esito e =
+        esegui({"sql", "--db", QString::fromStdString(mancante), "SELECT 1 FROM RDB$DATABASE"});
     EXPECT_EQ(e.codice, 1);
     EXPECT_EQ(e.out, "");
     EXPECT_EQ(e.err.rfind("Errore apertura archivio\n", 0), 0u) << e.err;
@@ -103,10 +106,12 @@ TEST_F(BatchSqlTest, AFolderOpensItsDatabaseAndAQuestionStopsTheRun) {
     const QString cartella = QString::fromStdString(vuota.path().string());
     Esito e = esegui({"sql", "--db", cartella, "SELECT 1 FROM RDB$DATABASE"});
     EXPECT_EQ(e.codice, 1);
-    EXPECT_NE(e.err.find("Non trovato dati.ini\nInserire il nome del computer"), std::string::npos) << e.err;
+    EXPECT_NE(e.err.find("Non trovato dati.ini\nInserire il nome del computer"), std::string::npos)
+        << e.err;
     e = esegui({"sql", "--db", cartella, "--no", "SELECT 1 FROM RDB$DATABASE"});
     EXPECT_EQ(e.codice, 1);
-    EXPECT_NE(e.err.find("Apertura / creazione del database non riuscita!"), std::string::npos) << e.err;
+    EXPECT_NE(e.err.find("Apertura / creazione del database non riuscita!"), std::string::npos)
+        << e.err;
     EXPECT_TRUE(std::filesystem::is_empty(vuota.path()));
 
     // The folder's own database, by the name the routine gives it.
