@@ -52,7 +52,8 @@ void benchGrid(qgbench::Context& ctx) {
         const double s = qgbench::seconds([&] {
             fb::Statement fill(db, tr);
             fill.setParamCheck(false);
-            fill.setSql("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(rows) +
+            fill.setSql("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " +
+                        std::to_string(rows) +
                         ") DO BEGIN INSERT INTO MOVIMENTI VALUES (:I, 'Cliente ' || :I, 'Milano', "
                         "DATEADD(MOD(:I, 3000) DAY TO DATE '2015-01-01'), :I * 1.25, "
                         "'Consegna ordine numero ' || :I); I = I + 1; END END");
@@ -94,7 +95,8 @@ void benchGrid(qgbench::Context& ctx) {
         while (m->rowCount() < kScreen && m->canFetchMore({})) m->fetchMore({});
         size_t bytes = 0;
         for (int r = 0; r < kScreen; ++r)
-            for (int c = 0; c < m->columnCount(); ++c) bytes += m->index(r, c).data().toString().size();
+            for (int c = 0; c < m->columnCount(); ++c)
+                bytes += m->index(r, c).data().toString().size();
         memoria = ds.memoryBytes();
         csv = 0;
         for (int r = 0; r < ds.recordCount(); ++r) {
@@ -117,7 +119,8 @@ void benchGrid(qgbench::Context& ctx) {
     qgbench::printRatio("grid.first 100 rows/raw fetch", tGrid / tRaw, "<=", 2);
     qgbench::printValue("grid.rows held (bytes)", double(memoria), "B");
     qgbench::printValue("grid.csv of the rows fetched (bytes)", double(csv), "B");
-    qgbench::printRatio("grid.memory/csv", double(memoria) / double(std::max<size_t>(csv, 1)), "<=", 2);
+    qgbench::printRatio("grid.memory/csv", double(memoria) / double(std::max<size_t>(csv, 1)),
+                        "<=", 2);
     db.dropDatabase();
 }
 

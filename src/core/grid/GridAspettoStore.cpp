@@ -22,13 +22,14 @@ void esegui(fb::Database& db, fb::Transaction& tr, const QString& sql) {
 
 // Reading needs no snapshot and no commit record: a read-only read-committed
 // transaction ends without writing anything.
-const std::vector<std::string> kLettura = {"isc_tpb_read", "isc_tpb_read_committed", "isc_tpb_rec_version",
-                                           "isc_tpb_nowait"};
+const std::vector<std::string> kLettura = {"isc_tpb_read", "isc_tpb_read_committed",
+                                           "isc_tpb_rec_version", "isc_tpb_nowait"};
 
 bool esisteRelazione(fb::Database& db, fb::Transaction& tr, const char* nome) {
     fb::Statement st(db, tr);
-    st.setSql(std::string("select RDB$RELATION_NAME from RDB$RELATIONS\nWHERE RDB$RELATION_NAME ='") + nome +
-              "'");
+    st.setSql(
+        std::string("select RDB$RELATION_NAME from RDB$RELATIONS\nWHERE RDB$RELATION_NAME ='") +
+        nome + "'");
     st.execute();
     const bool c = !st.eof();
     st.close();
@@ -37,7 +38,8 @@ bool esisteRelazione(fb::Database& db, fb::Transaction& tr, const char* nome) {
 }  // namespace
 
 GridAspettoStore::GridAspettoStore(fb::Database& db, QString tabAspetto, QString tabPosizioni,
-                                   QString tabImpostazioni, int progetto, int situazione, int utente)
+                                   QString tabImpostazioni, int progetto, int situazione,
+                                   int utente)
     : db_(&db),
       aspetto_(tabAspetto.isEmpty() ? QStringLiteral("STOASP1") : tabAspetto),
       posizioni_(tabPosizioni.isEmpty() ? QStringLiteral("STOPOS1") : tabPosizioni),
@@ -49,30 +51,39 @@ GridAspettoStore::GridAspettoStore(fb::Database& db, QString tabAspetto, QString
 void GridAspettoStore::creaTabelle(fb::Database& db) {
     fb::Transaction tr(db);
     if (!esisteRelazione(db, tr, "STOASP1"))
-        esegui(db, tr,
-               "CREATE TABLE STOASP1(CODICEPROGETTO Smallint NOT NULL,CODICESITUAZIONE Smallint NOT NULL,"
-               "CODICEUTENTE Smallint NOT NULL,NOMECAMPO Varchar(31) NOT NULL,LARGHEZZA Float,POSIZIONE Smallint,"
-               "NOMECOLONNA Varchar(31),ORDINAMENTO Smallint,VISIBILE Smallint,COLORECOLONNA Integer,"
-               "ORIGINE Varchar(64),CONSTRAINT STOASP1_CHIAVEPRIMARIA PRIMARY KEY "
-               "(CODICEPROGETTO,CODICESITUAZIONE,CODICEUTENTE,NOMECAMPO));");
+        esegui(
+            db, tr,
+            "CREATE TABLE STOASP1(CODICEPROGETTO Smallint NOT NULL,CODICESITUAZIONE Smallint NOT "
+            "NULL,"
+            "CODICEUTENTE Smallint NOT NULL,NOMECAMPO Varchar(31) NOT NULL,LARGHEZZA "
+            "Float,POSIZIONE Smallint,"
+            "NOMECOLONNA Varchar(31),ORDINAMENTO Smallint,VISIBILE Smallint,COLORECOLONNA Integer,"
+            "ORIGINE Varchar(64),CONSTRAINT STOASP1_CHIAVEPRIMARIA PRIMARY KEY "
+            "(CODICEPROGETTO,CODICESITUAZIONE,CODICEUTENTE,NOMECAMPO));");
     if (!esisteRelazione(db, tr, "STOPOS1"))
         esegui(db, tr,
-               "CREATE TABLE STOPOS1(CODICEPROGETTO Smallint NOT NULL,CODICESITUAZIONE Smallint NOT NULL,"
-               "CODICEUTENTE Smallint NOT NULL,POSX Smallint,POSY Smallint,DIMX Smallint,DIMY Smallint,"
-               "INFO1 Float,INFO2 Float,INFO3 Smallint,INFO4 Smallint,INFO5 Varchar(10),INFO6 Varchar(10),"
-               "CONSTRAINT STOPOS1_CHIAVEPRIMARIA PRIMARY KEY (CODICEPROGETTO,CODICESITUAZIONE,CODICEUTENTE));");
+               "CREATE TABLE STOPOS1(CODICEPROGETTO Smallint NOT NULL,CODICESITUAZIONE Smallint "
+               "NOT NULL,"
+               "CODICEUTENTE Smallint NOT NULL,POSX Smallint,POSY Smallint,DIMX Smallint,DIMY "
+               "Smallint,"
+               "INFO1 Float,INFO2 Float,INFO3 Smallint,INFO4 Smallint,INFO5 Varchar(10),INFO6 "
+               "Varchar(10),"
+               "CONSTRAINT STOPOS1_CHIAVEPRIMARIA PRIMARY KEY "
+               "(CODICEPROGETTO,CODICESITUAZIONE,CODICEUTENTE));");
     if (!esisteRelazione(db, tr, "SETGRID"))
-        esegui(db, tr,
-               "CREATE TABLE SETGRID(CODICEPROGETTO Smallint NOT NULL,CODICEUTENTE Smallint NOT NULL,"
-               "COLORERECORDSELEZ Integer,COLORECAMPIINDIC Integer,ABILITATIMERRIC Smallint,"
-               "ABILITARICF5SEMPRE Smallint,COLORECAMPOORD Integer,"
-               "CONSTRAINT SETGRID_CHIAVEPRIMARIA PRIMARY KEY (CODICEPROGETTO,CODICEUTENTE));");
+        esegui(
+            db, tr,
+            "CREATE TABLE SETGRID(CODICEPROGETTO Smallint NOT NULL,CODICEUTENTE Smallint NOT NULL,"
+            "COLORERECORDSELEZ Integer,COLORECAMPIINDIC Integer,ABILITATIMERRIC Smallint,"
+            "ABILITARICF5SEMPRE Smallint,COLORECAMPOORD Integer,"
+            "CONSTRAINT SETGRID_CHIAVEPRIMARIA PRIMARY KEY (CODICEPROGETTO,CODICEUTENTE));");
     tr.commit();
     TabX::creaSeManca(db);
 }
 
 QString GridAspettoStore::chiave() const {
-    return QStringLiteral("WHERE (CodiceSituazione=%1)\nAND (CodiceUtente=%2)\nAND (CodiceProgetto=%3)")
+    return QStringLiteral(
+               "WHERE (CodiceSituazione=%1)\nAND (CodiceUtente=%2)\nAND (CodiceProgetto=%3)")
         .arg(situazione_)
         .arg(utente_)
         .arg(progetto_);
@@ -88,7 +99,9 @@ ImpostazioniGriglia GridAspettoStore::leggiImpostazioni() const {
                     .arg(progetto_)));
     st.execute();
     if (st.eof()) return imp;  // the timer stays on
-    auto intero = [&](const char* c) { return st.field(c).isNull() ? 0 : int(st.field(c).asInt64()); };
+    auto intero = [&](const char* c) {
+        return st.field(c).isNull() ? 0 : int(st.field(c).asInt64());
+    };
     if (int v = intero("COLORERECORDSELEZ")) imp.coloreRecordSelez = v;
     if (int v = intero("COLORECAMPIINDIC")) imp.coloreCampiIndic = v;
     imp.timerRicerca = intero("ABILITATIMERRIC") == 1;
@@ -113,7 +126,8 @@ std::vector<RigaAspettoGriglia> GridAspettoStore::leggiRighe(bool soloOrdinati) 
         r.larghezza = st.field("LARGHEZZA").asDouble();
         r.posizione = int(st.field("POSIZIONE").asInt64());
         r.nomeColonna = q(st.field("NOMECOLONNA").asString());
-        if (!st.field("ORDINAMENTO").isNull()) r.ordinamento = int(st.field("ORDINAMENTO").asInt64());
+        if (!st.field("ORDINAMENTO").isNull())
+            r.ordinamento = int(st.field("ORDINAMENTO").asInt64());
         r.visibile = st.field("VISIBILE").isNull() ? 1 : int(st.field("VISIBILE").asInt64());
         r.colore = int(st.field("COLORECOLONNA").asInt64());
         r.origine = q(st.field("ORIGINE").asString()).trimmed();
@@ -148,9 +162,12 @@ GridAspettoStore::Lunghezze GridAspettoStore::lunghezze() const {
         const QString n = q(st.field(0).asString()).trimmed();
         const int len = st.field(1).isNull() ? 0 : int(st.field(1).asInt64());
         if (len <= 0) continue;
-        if (n == u"NOMECAMPO") l.nomeCampo = len;
-        else if (n == u"ORIGINE") l.origine = len;
-        else if (n == u"NOMECOLONNA") l.nomeColonna = len;
+        if (n == u"NOMECAMPO")
+            l.nomeCampo = len;
+        else if (n == u"ORIGINE")
+            l.origine = len;
+        else if (n == u"NOMECOLONNA")
+            l.nomeColonna = len;
     }
     tr.commit();
     return l;
@@ -161,22 +178,26 @@ void GridAspettoStore::scriviRighe(const std::vector<RigaAspettoGriglia>& righe)
     fb::Transaction tr(*db_);
     esegui(*db_, tr, QStringLiteral("DELETE FROM ") + tabella(aspetto_) + u'\n' + chiave());
     fb::Statement ins(*db_, tr);
-    ins.setSql(s(QStringLiteral("INSERT INTO %1(\nCODICEPROGETTO,\nCODICESITUAZIONE,\nCODICEUTENTE,\nNOMECAMPO,\n"
-                                "LARGHEZZA,\nPOSIZIONE,\nNOMECOLONNA,\nORDINAMENTO,\nVISIBILE,\nCOLORECOLONNA,\n"
-                                "ORIGINE\n)\nVALUES(\n%2,\n%3,\n%4,\n:NOMECAMPO,\n:LARGHEZZA,\n:POSIZIONE,\n"
-                                ":NOMECOLONNA,\n:ORDINAMENTO,\n:VISIBILE,\n:COLORECOLONNA,\n:ORIGINE\n)")
-                     .arg(aspetto_)
-                     .arg(progetto_)
-                     .arg(situazione_)
-                     .arg(utente_)));
+    ins.setSql(
+        s(QStringLiteral(
+              "INSERT INTO %1(\nCODICEPROGETTO,\nCODICESITUAZIONE,\nCODICEUTENTE,\nNOMECAMPO,\n"
+              "LARGHEZZA,\nPOSIZIONE,\nNOMECOLONNA,\nORDINAMENTO,\nVISIBILE,\nCOLORECOLONNA,\n"
+              "ORIGINE\n)\nVALUES(\n%2,\n%3,\n%4,\n:NOMECAMPO,\n:LARGHEZZA,\n:POSIZIONE,\n"
+              ":NOMECOLONNA,\n:ORDINAMENTO,\n:VISIBILE,\n:COLORECOLONNA,\n:ORIGINE\n)")
+              .arg(aspetto_)
+              .arg(progetto_)
+              .arg(situazione_)
+              .arg(utente_)));
     ins.prepare();
     for (const RigaAspettoGriglia& r : righe) {
         ins.param("NOMECAMPO").setString(s(r.nomeCampo.left(l.nomeCampo).toUpper()));
         ins.param("LARGHEZZA").setDouble(r.larghezza);
         ins.param("POSIZIONE").setInt(r.posizione);
         ins.param("NOMECOLONNA").setString(s(r.nomeColonna.left(l.nomeColonna)));
-        if (r.ordinamento) ins.param("ORDINAMENTO").setInt(*r.ordinamento);
-        else ins.param("ORDINAMENTO").setNull();
+        if (r.ordinamento)
+            ins.param("ORDINAMENTO").setInt(*r.ordinamento);
+        else
+            ins.param("ORDINAMENTO").setNull();
         ins.param("VISIBILE").setInt(r.visibile);
         ins.param("COLORECOLONNA").setInt(r.colore);
         ins.param("ORIGINE").setString(s(r.origine.left(l.origine).toUpper()));
@@ -185,14 +206,16 @@ void GridAspettoStore::scriviRighe(const std::vector<RigaAspettoGriglia>& righe)
     tr.commit();
 }
 
-void GridAspettoStore::aggiornaPersonalizzazione(const std::vector<RigaAspettoGriglia>& righe) const {
+void GridAspettoStore::aggiornaPersonalizzazione(
+    const std::vector<RigaAspettoGriglia>& righe) const {
     const Lunghezze l = lunghezze();
     fb::Transaction tr(*db_);
     fb::Statement st(*db_, tr);
-    st.setSql(s(QStringLiteral("UPDATE %1 SET\nNomeCampo=:NomeCampo,\nNomeColonna=:NomeColonna,\n"
-                               "ColoreColonna=:ColoreColonna,\nVisibile=:Visibile,\nPosizione=:Posizione\n")
-                    .arg(tabella(aspetto_)) +
-                chiave() + QStringLiteral("\nAND(Posizione=:Posizione)")));
+    st.setSql(s(
+        QStringLiteral("UPDATE %1 SET\nNomeCampo=:NomeCampo,\nNomeColonna=:NomeColonna,\n"
+                       "ColoreColonna=:ColoreColonna,\nVisibile=:Visibile,\nPosizione=:Posizione\n")
+            .arg(tabella(aspetto_)) +
+        chiave() + QStringLiteral("\nAND(Posizione=:Posizione)")));
     st.prepare();
     for (const RigaAspettoGriglia& r : righe) {
         st.param("NomeCampo").setString(s(r.nomeCampo.left(l.nomeCampo)));
@@ -228,17 +251,19 @@ void GridAspettoStore::scriviPosizione(const PosizioneRicerca& p) const {
     fb::Transaction tr(*db_);
     fb::Statement st(*db_, tr);
     if (attuale)
-        st.setSql(s(QStringLiteral("UPDATE %1 SET POSX=:POSX, POSY=:POSY, INFO3=:INFO3, INFO4=:INFO4, "
-                                   "INFO1=:INFO1\n")
-                        .arg(tabella(posizioni_)) +
-                    chiave()));
+        st.setSql(
+            s(QStringLiteral("UPDATE %1 SET POSX=:POSX, POSY=:POSY, INFO3=:INFO3, INFO4=:INFO4, "
+                             "INFO1=:INFO1\n")
+                  .arg(tabella(posizioni_)) +
+              chiave()));
     else
-        st.setSql(s(QStringLiteral("INSERT INTO %1 (CODICEPROGETTO,CODICESITUAZIONE,CODICEUTENTE,POSX,POSY,"
-                                   "INFO3,INFO4,INFO1) VALUES(%2,%3,%4,:POSX,:POSY,:INFO3,:INFO4,:INFO1)")
-                        .arg(tabella(posizioni_))
-                        .arg(progetto_)
-                        .arg(situazione_)
-                        .arg(utente_)));
+        st.setSql(s(
+            QStringLiteral("INSERT INTO %1 (CODICEPROGETTO,CODICESITUAZIONE,CODICEUTENTE,POSX,POSY,"
+                           "INFO3,INFO4,INFO1) VALUES(%2,%3,%4,:POSX,:POSY,:INFO3,:INFO4,:INFO1)")
+                .arg(tabella(posizioni_))
+                .arg(progetto_)
+                .arg(situazione_)
+                .arg(utente_)));
     st.param("POSX").setInt(p.x);
     st.param("POSY").setInt(p.y);
     st.param("INFO3").setInt(p.tipo);
@@ -252,12 +277,14 @@ QList<int> GridAspettoStore::altriUtenti() const {
     QList<int> utenti;
     auto tr = CreaTransazioneNoWait(*db_);
     fb::Statement st(*db_, *tr);
-    st.setSql(s(QStringLiteral("SELECT DISTINCT\n  CODICEUTENTE\nFROM\n  %1\nWHERE\n  CODICEPROGETTO=%2\n  AND\n"
-                               "  CODICESITUAZIONE=%3\n  AND\n  CODICEUTENTE<>%4\nORDER BY\n  CODICEUTENTE")
-                    .arg(aspetto_)
-                    .arg(progetto_)
-                    .arg(situazione_)
-                    .arg(utente_)));
+    st.setSql(
+        s(QStringLiteral(
+              "SELECT DISTINCT\n  CODICEUTENTE\nFROM\n  %1\nWHERE\n  CODICEPROGETTO=%2\n  AND\n"
+              "  CODICESITUAZIONE=%3\n  AND\n  CODICEUTENTE<>%4\nORDER BY\n  CODICEUTENTE")
+              .arg(aspetto_)
+              .arg(progetto_)
+              .arg(situazione_)
+              .arg(utente_)));
     for (st.execute(); !st.eof(); st.next()) utenti << int(st.field(0).asInt64());
     tr->commit();
     return utenti;
@@ -267,8 +294,9 @@ QString GridAspettoStore::copiaDa(int utente) const {
     auto tr = CreaTransazioneNoWait(*db_);
     try {
         esegui(*db_, *tr,
-               QStringLiteral("DELETE FROM %1\nWHERE\n  CODICESITUAZIONE=%2\n  AND\n  CODICEUTENTE=%3\n  AND\n"
-                              "  CODICEPROGETTO=%4")
+               QStringLiteral(
+                   "DELETE FROM %1\nWHERE\n  CODICESITUAZIONE=%2\n  AND\n  CODICEUTENTE=%3\n  AND\n"
+                   "  CODICEPROGETTO=%4")
                    .arg(aspetto_)
                    .arg(situazione_)
                    .arg(utente_)
@@ -278,18 +306,22 @@ QString GridAspettoStore::copiaDa(int utente) const {
         return QStringLiteral("Fallito azzeramento aspetto griglia:\r") + q(e.text());
     }
     try {
-        esegui(*db_, *tr,
-               QStringLiteral("INSERT INTO %1(\nCODICEPROGETTO,\nCODICESITUAZIONE,\nCODICEUTENTE,\nNOMECAMPO,\n"
-                              "LARGHEZZA,\nPOSIZIONE,\nNOMECOLONNA,\nORDINAMENTO,\nVISIBILE,\nCOLORECOLONNA,\nORIGINE\n"
-                              ")\nSELECT\n  CODICEPROGETTO,\n  CODICESITUAZIONE,\n  %2 AS CODICEUTENTE,\n  NOMECAMPO,\n"
-                              "  LARGHEZZA,\n  POSIZIONE,\n  NOMECOLONNA,\n  ORDINAMENTO,\n  VISIBILE,\n"
-                              "  COLORECOLONNA,\n  ORIGINE\nFROM\n  %1\nWHERE\n  CODICESITUAZIONE=%3\n  AND\n"
-                              "  CODICEUTENTE=%4\n  AND\n  CODICEPROGETTO=%5")
-                   .arg(aspetto_)
-                   .arg(utente_)
-                   .arg(situazione_)
-                   .arg(utente)
-                   .arg(progetto_));
+        esegui(
+            *db_, *tr,
+            QStringLiteral(
+                "INSERT INTO %1(\nCODICEPROGETTO,\nCODICESITUAZIONE,\nCODICEUTENTE,\nNOMECAMPO,\n"
+                "LARGHEZZA,\nPOSIZIONE,\nNOMECOLONNA,\nORDINAMENTO,\nVISIBILE,\nCOLORECOLONNA,"
+                "\nORIGINE\n"
+                ")\nSELECT\n  CODICEPROGETTO,\n  CODICESITUAZIONE,\n  %2 AS CODICEUTENTE,\n  "
+                "NOMECAMPO,\n"
+                "  LARGHEZZA,\n  POSIZIONE,\n  NOMECOLONNA,\n  ORDINAMENTO,\n  VISIBILE,\n"
+                "  COLORECOLONNA,\n  ORIGINE\nFROM\n  %1\nWHERE\n  CODICESITUAZIONE=%3\n  AND\n"
+                "  CODICEUTENTE=%4\n  AND\n  CODICEPROGETTO=%5")
+                .arg(aspetto_)
+                .arg(utente_)
+                .arg(situazione_)
+                .arg(utente)
+                .arg(progetto_));
         tr->commit();
     } catch (const fb::Error& e) {
         tr->rollback();
@@ -302,8 +334,9 @@ void GridAspettoStore::azzera() const {
     fb::Transaction tr(*db_);
     esegui(*db_, tr, QStringLiteral("DELETE FROM ") + tabella(aspetto_) + u'\n' + chiave());
     esegui(*db_, tr,
-           QStringLiteral("DELETE FROM %1\nWHERE\n  CODICESITUAZIONE=%2\n  AND\n  CODICEUTENTE=%3\n  AND\n"
-                          "  CODICEPROGETTO=%4")
+           QStringLiteral(
+               "DELETE FROM %1\nWHERE\n  CODICESITUAZIONE=%2\n  AND\n  CODICEUTENTE=%3\n  AND\n"
+               "  CODICEPROGETTO=%4")
                .arg(tabella(posizioni_))
                .arg(situazione_)
                .arg(utente_)

@@ -26,25 +26,25 @@ struct RigaAspettoGriglia {
 };
 
 struct ImpostazioniGriglia {
-    int coloreRecordSelez = 0;         // 0: the desktop colour
-    int coloreCampiIndic = 0x00FFFF;   // yellow
-    bool timerRicerca = true;          // ABILITATIMERRIC
-    bool ricercaSempre = false;        // ABILITARICF5SEMPRE
-    int coloreCampoOrd = 0x0000FF;     // red
+    int coloreRecordSelez = 0;        // 0: the desktop colour
+    int coloreCampiIndic = 0x00FFFF;  // yellow
+    bool timerRicerca = true;         // ABILITATIMERRIC
+    bool ricercaSempre = false;       // ABILITARICF5SEMPRE
+    int coloreCampoOrd = 0x0000FF;    // red
 };
 
 struct PosizioneRicerca {
     int x = 0, y = 0;
-    int tipo = 0;          // INFO3
-    bool upper = true;     // INFO4
-    int ordinamento = 1;   // INFO1
+    int tipo = 0;         // INFO3
+    bool upper = true;    // INFO4
+    int ordinamento = 1;  // INFO1
     bool operator==(const PosizioneRicerca&) const = default;
 };
 
 class GridAspettoStore {
 public:
-    GridAspettoStore(fb::Database& db, QString tabAspetto, QString tabPosizioni, QString tabImpostazioni,
-                     int progetto, int situazione, int utente);
+    GridAspettoStore(fb::Database& db, QString tabAspetto, QString tabPosizioni,
+                     QString tabImpostazioni, int progetto, int situazione, int utente);
 
     void setSituazione(int s) { situazione_ = s; }
     int situazione() const { return situazione_; }
@@ -84,7 +84,9 @@ public:
     QString chiave() const;  // the three key lines
 
 private:
-    QString tabella(const QString& t) const { return QStringLiteral("\"") + t + QStringLiteral("\""); }
+    QString tabella(const QString& t) const {
+        return QStringLiteral("\"") + t + QStringLiteral("\"");
+    }
 
     fb::Database* db_;
     QString aspetto_, posizioni_, impostazioni_;

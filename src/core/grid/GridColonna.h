@@ -12,7 +12,7 @@ struct GridColonna {
     int larghezza = 64;  // pixels
     int posizione = 0;
     bool visibile = true;
-    int colore = 0;      // 0: the grid's colour; else 0x00BBGGRR
+    int colore = 0;  // 0: the grid's colour; else 0x00BBGGRR
 };
 
 // Colours are kept as the suite stores them: 0x00BBGGRR.

@@ -13,7 +13,8 @@ void GridModel::setSorgente(GridSorgente* s) {
     endResetModel();
 }
 
-void GridModel::setColonne(const std::vector<GridColonna>* c, const std::vector<int>* coloriTitoli) {
+void GridModel::setColonne(const std::vector<GridColonna>* c,
+                           const std::vector<int>* coloriTitoli) {
     colonne_ = c;
     coloriTitoli_ = coloriTitoli;
 }
@@ -49,18 +50,21 @@ void GridModel::togliFiltro() {
 }
 
 int GridModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : righe_; }
-int GridModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : campi_; }
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : campi_;
+}
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!s_ || !index.isValid() || index.row() >= righe_ || index.column() >= campi_) return {};
     switch (role) {
-    case Qt::DisplayRole:
-        return s_->valore(rigaSorgente(index.row()), index.column());
-    case RuoloColoreColonna:
-        return colonne_ && size_t(index.column()) < colonne_->size() ? (*colonne_)[size_t(index.column())].colore
-                                                                      : 0;
-    default:
-        return {};
+        case Qt::DisplayRole:
+            return s_->valore(rigaSorgente(index.row()), index.column());
+        case RuoloColoreColonna:
+            return colonne_ && size_t(index.column()) < colonne_->size()
+                       ? (*colonne_)[size_t(index.column())].colore
+                       : 0;
+        default:
+            return {};
     }
 }
 
@@ -68,14 +72,16 @@ QVariant GridModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal) return role == Qt::DisplayRole ? QVariant(section + 1) : QVariant();
     if (section < 0 || section >= campi_) return {};
     switch (role) {
-    case Qt::DisplayRole:
-        if (colonne_ && size_t(section) < colonne_->size()) return (*colonne_)[size_t(section)].titolo;
-        return s_ ? s_->nomeCampo(section) : QString();
-    case RuoloColoreTitolo:
-        if (coloriTitoli_ && size_t(section) < coloriTitoli_->size()) return (*coloriTitoli_)[size_t(section)];
-        return GridColori::kNessuno;
-    default:
-        return {};
+        case Qt::DisplayRole:
+            if (colonne_ && size_t(section) < colonne_->size())
+                return (*colonne_)[size_t(section)].titolo;
+            return s_ ? s_->nomeCampo(section) : QString();
+        case RuoloColoreTitolo:
+            if (coloriTitoli_ && size_t(section) < coloriTitoli_->size())
+                return (*coloriTitoli_)[size_t(section)];
+            return GridColori::kNessuno;
+        default:
+            return {};
     }
 }
 
@@ -86,7 +92,8 @@ bool GridModel::canFetchMore(const QModelIndex& parent) const {
 
 void GridModel::fetchMore(const QModelIndex& parent) {
     if (!canFetchMore(parent)) return;
-    if (righe_ + kBlocco > s_->righe() && s_->altreRighe()) s_->leggiAltre(righe_ + kBlocco - s_->righe());
+    if (righe_ + kBlocco > s_->righe() && s_->altreRighe())
+        s_->leggiAltre(righe_ + kBlocco - s_->righe());
     const int nuove = std::min(s_->righe(), righe_ + kBlocco);
     if (nuove <= righe_) return;
     beginInsertRows({}, righe_, nuove - 1);

@@ -31,24 +31,24 @@ QString GridSorgenteDataset::origineCampo(int campo) const {
 GridSorgente::Genere GridSorgenteDataset::genere(int campo) const {
     const fb::FieldDef& f = ds_->fieldDefs()[size_t(campo)];
     switch (f.sqltype) {
-    case SQL_SHORT:
-    case SQL_LONG:
-    case SQL_INT64:
-    case SQL_FLOAT:
-    case SQL_DOUBLE:
-    case SQL_D_FLOAT:
-        return Genere::Numero;
-    case SQL_TYPE_DATE:
-        return Genere::Data;
-    case SQL_TIMESTAMP:
-        return Genere::DataOra;
-    case SQL_BLOB:
-        return Genere::Blob;
-    case SQL_TEXT:
-    case SQL_VARYING:
-        return Genere::Testo;
-    default:
-        return Genere::Altro;
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64:
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            return Genere::Numero;
+        case SQL_TYPE_DATE:
+            return Genere::Data;
+        case SQL_TIMESTAMP:
+            return Genere::DataOra;
+        case SQL_BLOB:
+            return Genere::Blob;
+        case SQL_TEXT:
+        case SQL_VARYING:
+            return Genere::Testo;
+        default:
+            return Genere::Altro;
     }
 }
 
@@ -66,31 +66,33 @@ QVariant GridSorgenteDataset::valore(int riga, int campo) const {
     const fb::Value v = ds_->rowValue(riga, campo);
     using K = fb::Value::Kind;
     switch (v.kind()) {
-    case K::Null:
-        return {};
-    case K::Int:
-        return QString::number(v.asInt64());
-    case K::Decimal:
-        return Formats::formatDecimal(*v.decimalIf());
-    case K::Double:
-        return Formats::formatNumber(v.asDouble(), -1);
-    case K::Date: {
-        const fb::Date d = v.asDate();
-        return Formats::formatDate(QDate(d.year, d.month, d.day));
-    }
-    case K::Timestamp: {
-        const fb::Timestamp t = v.asTimestamp();
-        return Formats::formatTimestamp(QDateTime(QDate(t.date.year, t.date.month, t.date.day),
-                                                  QTime(t.time.hour, t.time.minute, t.time.second)));
-    }
-    case K::Time: {
-        const fb::Time t = v.asTime();
-        return Formats::formatTime(QTime(t.hour, t.minute, t.second));
-    }
-    case K::Blob:
-        return v.blobIf()->text ? QString::fromStdString(v.blobIf()->bytes) : QStringLiteral("(BLOB)");
-    default:
-        return QString::fromStdString(v.asString());
+        case K::Null:
+            return {};
+        case K::Int:
+            return QString::number(v.asInt64());
+        case K::Decimal:
+            return Formats::formatDecimal(*v.decimalIf());
+        case K::Double:
+            return Formats::formatNumber(v.asDouble(), -1);
+        case K::Date: {
+            const fb::Date d = v.asDate();
+            return Formats::formatDate(QDate(d.year, d.month, d.day));
+        }
+        case K::Timestamp: {
+            const fb::Timestamp t = v.asTimestamp();
+            return Formats::formatTimestamp(
+                QDateTime(QDate(t.date.year, t.date.month, t.date.day),
+                          QTime(t.time.hour, t.time.minute, t.time.second)));
+        }
+        case K::Time: {
+            const fb::Time t = v.asTime();
+            return Formats::formatTime(QTime(t.hour, t.minute, t.second));
+        }
+        case K::Blob:
+            return v.blobIf()->text ? QString::fromStdString(v.blobIf()->bytes)
+                                    : QStringLiteral("(BLOB)");
+        default:
+            return QString::fromStdString(v.asString());
     }
 }
 

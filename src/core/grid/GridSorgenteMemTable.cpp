@@ -12,22 +12,22 @@ QString GridSorgenteMemTable::nomeCampo(int campo) const { return t_->field(camp
 
 GridSorgente::Genere GridSorgenteMemTable::genere(int campo) const {
     switch (t_->field(campo).type.id()) {
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::Short:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Genere::Numero;
-    case QMetaType::QDate:
-        return Genere::Data;
-    case QMetaType::QDateTime:
-        return Genere::DataOra;
-    case QMetaType::QString:
-        return Genere::Testo;
-    case QMetaType::QByteArray:
-        return Genere::Blob;
-    default:
-        return Genere::Altro;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::Short:
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return Genere::Numero;
+        case QMetaType::QDate:
+            return Genere::Data;
+        case QMetaType::QDateTime:
+            return Genere::DataOra;
+        case QMetaType::QString:
+            return Genere::Testo;
+        case QMetaType::QByteArray:
+            return Genere::Blob;
+        default:
+            return Genere::Altro;
     }
 }
 
@@ -43,15 +43,15 @@ QVariant GridSorgenteMemTable::valore(int riga, int campo) const {
     const QVariant v = t_->value(riga, campo);
     if (v.isNull()) return {};
     switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return Formats::formatNumber(v.toDouble(), -1);
-    case QMetaType::QDate:
-        return Formats::formatDate(v.toDate());
-    case QMetaType::QDateTime:
-        return Formats::formatTimestamp(v.toDateTime());
-    default:
-        return v.toString();
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return Formats::formatNumber(v.toDouble(), -1);
+        case QMetaType::QDate:
+            return Formats::formatDate(v.toDate());
+        case QMetaType::QDateTime:
+            return Formats::formatTimestamp(v.toDateTime());
+        default:
+            return v.toString();
     }
 }
 

@@ -20,7 +20,8 @@ namespace qg {
 
 namespace {
 const QString kRifiuto = QStringLiteral(
-    "Attenzione: Non è possibile eseguire la ricerca su un campo non indicizzato di una tabella di grandi "
+    "Attenzione: Non è possibile eseguire la ricerca su un campo non indicizzato di una tabella di "
+    "grandi "
     "dimensioni");
 
 std::string s(const QString& v) { return v.toStdString(); }
@@ -40,7 +41,8 @@ struct Azzeramento {
 };
 }  // namespace
 
-TVKSGridLogica::TVKSGridLogica(Prompter& prompter, QObject* parent) : QObject(parent), prompter_(&prompter) {
+TVKSGridLogica::TVKSGridLogica(Prompter& prompter, QObject* parent)
+    : QObject(parent), prompter_(&prompter) {
     model_.setColonne(&colonne_, &coloriTitoli_);
 }
 
@@ -111,7 +113,8 @@ void TVKSGridLogica::Apri() {
     } fine{righeApertura_};
     primaApertura();
     if (TipoTabella() == 0) {
-        apriKind0(condizione_, parametri_, OrderBy && !dialogoRicerca_ ? orderByMemorizzato() : QString());
+        apriKind0(condizione_, parametri_,
+                  OrderBy && !dialogoRicerca_ ? orderByMemorizzato() : QString());
     } else {
         sorgente_->chiudi();
         sorgente_->apri();
@@ -130,10 +133,11 @@ void TVKSGridLogica::primaApertura() {
     for (const RigaAspettoGriglia& r : *righeApertura_)
         if (r.ordinamento) righe.push_back(r);
     if (ordinamento_.modo == 0)
-        ordinamento_.modo = std::any_of(righe.begin(), righe.end(),
-                                        [](const RigaAspettoGriglia& r) { return std::abs(*r.ordinamento) > 2; })
-                                ? 2
-                                : 1;
+        ordinamento_.modo =
+            std::any_of(righe.begin(), righe.end(),
+                        [](const RigaAspettoGriglia& r) { return std::abs(*r.ordinamento) > 2; })
+                ? 2
+                : 1;
     auto campoDi = [&](const QString& nome) {
         if (!sorgente_->aperta()) return -1;
         for (int i = 0; i < sorgente_->campi(); ++i)
@@ -142,7 +146,8 @@ void TVKSGridLogica::primaApertura() {
     };
     auto espr = [&](const RigaAspettoGriglia& r) {
         const int k = CampiPersonalizzati.indexOf(r.nomeCampo.toUpper());
-        if (k >= 0 && k < CampiPersonalizzatiDecodifica.size()) return CampiPersonalizzatiDecodifica[k];
+        if (k >= 0 && k < CampiPersonalizzatiDecodifica.size())
+            return CampiPersonalizzatiDecodifica[k];
         return r.origine.isEmpty() ? r.nomeCampo : r.origine;
     };
     if (ordinamento_.modo == 1) {
@@ -153,9 +158,10 @@ void TVKSGridLogica::primaApertura() {
         }
     } else {
         std::vector<RigaAspettoGriglia> ord = righe;
-        std::stable_sort(ord.begin(), ord.end(), [](const RigaAspettoGriglia& a, const RigaAspettoGriglia& b) {
-            return std::abs(*a.ordinamento) < std::abs(*b.ordinamento);
-        });
+        std::stable_sort(ord.begin(), ord.end(),
+                         [](const RigaAspettoGriglia& a, const RigaAspettoGriglia& b) {
+                             return std::abs(*a.ordinamento) < std::abs(*b.ordinamento);
+                         });
         ordinamento_.lista.clear();
         for (const RigaAspettoGriglia& r : ord) {
             if (*r.ordinamento == 0) continue;
@@ -192,7 +198,8 @@ QString TVKSGridLogica::orderByChiave() {
     if (NomeTabella.isEmpty() || !dataset_) return {};
     fb::Statement st(dataset_->database(), dataset_->transaction());
     st.setSql(
-        "SELECT B.RDB$FIELD_NAME\nFROM RDB$RELATION_CONSTRAINTS A LEFT JOIN\nRDB$INDEX_SEGMENTS B ON\n"
+        "SELECT B.RDB$FIELD_NAME\nFROM RDB$RELATION_CONSTRAINTS A LEFT JOIN\nRDB$INDEX_SEGMENTS B "
+        "ON\n"
         "(A.RDB$INDEX_NAME=B.RDB$INDEX_NAME)\nWHERE (A.RDB$RELATION_NAME=:T)\n"
         "AND(A.RDB$CONSTRAINT_TYPE='PRIMARY KEY')\nORDER BY B.RDB$FIELD_POSITION");
     st.param("T").setString(s(NomeTabella));
@@ -244,7 +251,8 @@ void TVKSGridLogica::dopoApertura() {
             "S.RDB$INDEX_NAME = I.RDB$INDEX_NAME WHERE I.RDB$RELATION_NAME = :T "
             "ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION");
         st.param("T").setString(static_cast<fb::Table*>(dataset_)->tableName());
-        for (st.execute(); !st.eof(); st.next()) indici << QString::fromStdString(st.field(0).asString()).trimmed();
+        for (st.execute(); !st.eof(); st.next())
+            indici << QString::fromStdString(st.field(0).asString()).trimmed();
         CampiIndicizzati = indici.join(u';');
     }
     ApplicaAspetto();
@@ -261,14 +269,16 @@ void TVKSGridLogica::dopoApertura() {
 std::vector<int> TVKSGridLogica::ordineVisualizzazione() const {
     std::vector<int> ordine(colonne_.size());
     for (size_t i = 0; i < colonne_.size(); ++i) ordine[i] = int(i);
-    std::stable_sort(ordine.begin(), ordine.end(),
-                     [&](int a, int b) { return colonne_[size_t(a)].posizione < colonne_[size_t(b)].posizione; });
+    std::stable_sort(ordine.begin(), ordine.end(), [&](int a, int b) {
+        return colonne_[size_t(a)].posizione < colonne_[size_t(b)].posizione;
+    });
     return ordine;
 }
 
 void TVKSGridLogica::setOrdineVisualizzazione(const std::vector<int>& campi) {
     for (size_t p = 0; p < campi.size(); ++p)
-        if (campi[p] >= 0 && size_t(campi[p]) < colonne_.size()) colonne_[size_t(campi[p])].posizione = int(p);
+        if (campi[p] >= 0 && size_t(campi[p]) < colonne_.size())
+            colonne_[size_t(campi[p])].posizione = int(p);
 }
 
 void TVKSGridLogica::setLarghezza(int campo, int l) { colonne_.at(size_t(campo)).larghezza = l; }
@@ -294,7 +304,8 @@ void TVKSGridLogica::SalvaAspetto() {
     for (size_t i = 0; !cambiato && i < righe.size(); ++i) {
         const GridColonna& c = colonne_[size_t(ordine[i])];
         const RigaAspettoGriglia& r = righe[i];
-        cambiato = r.nomeCampo.compare(c.campo.left(31), Qt::CaseInsensitive) != 0 && !c.campo.startsWith(r.nomeCampo, Qt::CaseInsensitive);
+        cambiato = r.nomeCampo.compare(c.campo.left(31), Qt::CaseInsensitive) != 0 &&
+                   !c.campo.startsWith(r.nomeCampo, Qt::CaseInsensitive);
         cambiato = cambiato || r.posizione != int(i) || int(r.larghezza) != c.larghezza;
         cambiato = cambiato || r.ordinamento != ordinamento_.valoreSalvato(c.campo);
     }
@@ -350,7 +361,8 @@ void TVKSGridLogica::ApplicaAspetto() {
         c.visibile = r.visibile != 0;
     }
     for (VoceOrdinamento& v : ordinamento_.lista) v.colonna = campoDi(v.campo);
-    if (!ordinamento_.singolo.campo.isEmpty()) ordinamento_.singolo.colonna = campoDi(ordinamento_.singolo.campo);
+    if (!ordinamento_.singolo.campo.isEmpty())
+        ordinamento_.singolo.colonna = campoDi(ordinamento_.singolo.campo);
     if (TipoTabella() == 2 && !ordinamento_.voci().empty() && !model_.filtrato()) ordinaMemoria();
     coloraTitoli();
     emit aspettoCambiato();
@@ -361,7 +373,8 @@ void TVKSGridLogica::coloraTitoli() {
     if (TipoTabella() != 2) {
         const QStringList indicizzati = CampiIndicizzati.toUpper().split(u';', Qt::SkipEmptyParts);
         for (size_t i = 0; i < colonne_.size(); ++i)
-            if (indicizzati.contains(colonne_[i].campo.toUpper())) coloriTitoli_[i] = impostazioni_.coloreCampiIndic;
+            if (indicizzati.contains(colonne_[i].campo.toUpper()))
+                coloriTitoli_[i] = impostazioni_.coloreCampiIndic;
     }
     const auto voci = ordinamento_.voci();
     for (size_t k = 0; k < voci.size(); ++k) {
@@ -399,7 +412,8 @@ bool TVKSGridLogica::controlloGrandeTabella(int campo) {
 }
 
 bool TVKSGridLogica::DoppioClickTitolo(int campo, bool ctrl) {
-    if (!AbilitaOrdinamento || !aperta() || campo < 0 || size_t(campo) >= colonne_.size()) return false;
+    if (!AbilitaOrdinamento || !aperta() || campo < 0 || size_t(campo) >= colonne_.size())
+        return false;
     if (!controlloGrandeTabella(campo)) return false;
     if (OnInizioRicerca) OnInizioRicerca();
     GridOrdinamento prima = ordinamento_;
@@ -413,20 +427,20 @@ bool TVKSGridLogica::DoppioClickTitolo(int campo, bool ctrl) {
     }
     SalvaAspetto();
     switch (TipoTabella()) {
-    case 0:
-        Apri();
-        emit selezionaCampo(campo);
-        break;
-    case 1: {
-        QStringList campi;
-        for (const auto& v : ordinamento_.voci()) campi << v.campo;
-        static_cast<fb::Table*>(dataset_)->setIndexFieldNames(s(campi.join(u';')));
-        Apri();
-        break;
-    }
-    case 2:
-        ordinaMemoria();
-        break;
+        case 0:
+            Apri();
+            emit selezionaCampo(campo);
+            break;
+        case 1: {
+            QStringList campi;
+            for (const auto& v : ordinamento_.voci()) campi << v.campo;
+            static_cast<fb::Table*>(dataset_)->setIndexFieldNames(s(campi.join(u';')));
+            Apri();
+            break;
+        }
+        case 2:
+            ordinaMemoria();
+            break;
     }
     coloraTitoli();
     if (OnFineRicerca) OnFineRicerca();
@@ -477,7 +491,9 @@ bool TVKSGridLogica::EseguiRicerca(const ParametriRicerca& p) {
         if (data) {
             if (!p.data1.isValid()) return false;
             const QString conj = congiunzione();
-            auto fbData = [](const QDate& d) { return fb::Value(fb::Date{d.year(), d.month(), d.day()}); };
+            auto fbData = [](const QDate& d) {
+                return fb::Value(fb::Date{d.year(), d.month(), d.day()});
+            };
             cond = conj + QStringLiteral("(") + expr + QStringLiteral(" >= :QGRICERCA1)");
             par.emplace_back(QStringLiteral("QGRICERCA1"), fbData(p.data1));
             if (p.data2.isValid()) {
@@ -492,27 +508,33 @@ bool TVKSGridLogica::EseguiRicerca(const ParametriRicerca& p) {
                 if (g == GridSorgente::Genere::Numero) {
                     const auto n = Formats::parseNumber(v);
                     if (!n) {
-                        prompter_->warning(QStringLiteral("Il valore \"%1\" non è valido per il campo %2")
-                                               .arg(p.stringa, titolo));
+                        prompter_->warning(
+                            QStringLiteral("Il valore \"%1\" non è valido per il campo %2")
+                                .arg(p.stringa, titolo));
                         return false;
                     }
                     valore = *n;
                 } else {
                     valore = s(v);
                 }
-                cond = congiunzione() + QStringLiteral("(") + e + QStringLiteral(" >= :QGRICERCA1)");
+                cond =
+                    congiunzione() + QStringLiteral("(") + e + QStringLiteral(" >= :QGRICERCA1)");
             } else {
                 const QString modello = SqlText::likePatternMatchingAcute(v);
-                valore = s(p.tipo == ParametriRicerca::Contiene ? u'%' + modello + u'%' : modello + u'%');
+                valore = s(p.tipo == ParametriRicerca::Contiene ? u'%' + modello + u'%'
+                                                                : modello + u'%');
                 // A number is compared as text, as the search on it always did.
-                const QString lato = testo ? e : QStringLiteral("CAST(") + e + QStringLiteral(" AS VARCHAR(64))");
-                cond = congiunzione() + QStringLiteral("(") + lato + QStringLiteral(" LIKE :QGRICERCA1)");
+                const QString lato =
+                    testo ? e : QStringLiteral("CAST(") + e + QStringLiteral(" AS VARCHAR(64))");
+                cond = congiunzione() + QStringLiteral("(") + lato +
+                       QStringLiteral(" LIKE :QGRICERCA1)");
             }
             par.emplace_back(QStringLiteral("QGRICERCA1"), valore);
         }
         QString orderBy;
         if (p.ordinamento != ParametriRicerca::Nessuno) {
-            orderBy = QStringLiteral("ORDER BY ") + (upper ? QStringLiteral("UPPER(") + expr + u')' : expr);
+            orderBy = QStringLiteral("ORDER BY ") +
+                      (upper ? QStringLiteral("UPPER(") + expr + u')' : expr);
             if (p.ordinamento == ParametriRicerca::Decrescente) orderBy += QStringLiteral(" DESC");
         } else if (OrderBy) {
             orderBy = orderByMemorizzato();
@@ -544,19 +566,21 @@ bool TVKSGridLogica::EseguiRicerca(const ParametriRicerca& p) {
         model_.togliFiltro();
         return true;
     } else if (p.ordinamento != ParametriRicerca::Nessuno) {
-        memTable_->sort({{colonne_[size_t(campo)].campo, p.ordinamento == ParametriRicerca::Decrescente}}, true);
+        memTable_->sort(
+            {{colonne_[size_t(campo)].campo, p.ordinamento == ParametriRicerca::Decrescente}},
+            true);
     }
     const QString cercato = normale(p.stringa, p.upper);
     const int tipo = p.tipo;
     model_.impostaFiltro([this, campo, cercato, tipo, upper = p.upper](int riga) {
         const QString t = normale(sorgente_->testo(riga, campo), upper);
         switch (tipo) {
-        case ParametriRicerca::MaggioreUguale:
-            return t >= cercato;
-        case ParametriRicerca::Contiene:
-            return t.contains(cercato);
-        default:
-            return t.startsWith(cercato);
+            case ParametriRicerca::MaggioreUguale:
+                return t >= cercato;
+            case ParametriRicerca::Contiene:
+                return t.contains(cercato);
+            default:
+                return t.startsWith(cercato);
         }
     });
     if (TipoTabella() == 1) ApplicaAspetto();
@@ -570,23 +594,26 @@ bool TVKSGridLogica::RicercaGenerica(const QString& testo) {
     const QStringList grafie = SqlText::acuteSpellings(testo.toUpper());
     QStringList linee;
     std::vector<std::pair<QString, fb::Value>> par;
-    for (int k = 0; k < grafie.size(); ++k) par.emplace_back(QStringLiteral("QGGENERICA%1").arg(k), s(grafie[k]));
+    for (int k = 0; k < grafie.size(); ++k)
+        par.emplace_back(QStringLiteral("QGGENERICA%1").arg(k), s(grafie[k]));
     for (size_t i = 0; i < colonne_.size(); ++i) {
         const GridColonna& c = colonne_[i];
         if (c.origine.isEmpty()) continue;
         // Numbers and dates are compared as text, in a type that takes any character.
         const auto g = sorgente_->genere(int(i));
-        const QString lato = g == GridSorgente::Genere::Testo || g == GridSorgente::Genere::Blob
-                                 ? c.origine
-                                 : QStringLiteral("CAST(") + c.origine + QStringLiteral(" AS VARCHAR(64))");
+        const QString lato =
+            g == GridSorgente::Genere::Testo || g == GridSorgente::Genere::Blob
+                ? c.origine
+                : QStringLiteral("CAST(") + c.origine + QStringLiteral(" AS VARCHAR(64))");
         for (int k = 0; k < grafie.size(); ++k)
-            linee << (linee.isEmpty() ? QString() : QStringLiteral("OR")) + QStringLiteral("(") + lato +
-                         QStringLiteral(" CONTAINING :QGGENERICA%1)").arg(k);
+            linee << (linee.isEmpty() ? QString() : QStringLiteral("OR")) + QStringLiteral("(") +
+                         lato + QStringLiteral(" CONTAINING :QGGENERICA%1)").arg(k);
     }
     if (linee.isEmpty()) return false;
-    const QString cond = (SQLIniziale.join(u'\n').contains(QStringLiteral("WHERE")) ? QStringLiteral("AND(")
-                                                                                    : QStringLiteral("WHERE(")) +
-                         linee.join(u'\n') + u')';
+    const QString cond =
+        (SQLIniziale.join(u'\n').contains(QStringLiteral("WHERE")) ? QStringLiteral("AND(")
+                                                                   : QStringLiteral("WHERE(")) +
+        linee.join(u'\n') + u')';
     apriKind0(cond, par, OrderBy ? orderByMemorizzato() : QString());
     condizione_.clear();
     parametri_.clear();
@@ -616,18 +643,18 @@ void TVKSGridLogica::AnnullaRicerca() {
     if (OnInizioRicerca) OnInizioRicerca();
     SalvaAspetto();
     switch (TipoTabella()) {
-    case 0:
-        condizione_.clear();
-        parametri_.clear();
-        if (aperta()) Apri();
-        break;
-    case 1:
-        model_.togliFiltro();
-        ApplicaAspetto();
-        break;
-    default:
-        model_.togliFiltro();
-        break;
+        case 0:
+            condizione_.clear();
+            parametri_.clear();
+            if (aperta()) Apri();
+            break;
+        case 1:
+            model_.togliFiltro();
+            ApplicaAspetto();
+            break;
+        default:
+            model_.togliFiltro();
+            break;
     }
     if (OnFineRicerca) OnFineRicerca();
 }
@@ -639,20 +666,20 @@ QList<int> TVKSGridLogica::UtentiConAspetto() { return store().altriUtenti(); }
 void TVKSGridLogica::riapriDopoCopia() {
     ordinamento_ = {};
     switch (TipoTabella()) {
-    case 0:
-        condizione_.clear();
-        parametri_.clear();
-        Apri();
-        break;
-    case 1:
-        Apri();
-        break;
-    default:
-        // Left closed with its filter on; refilling it is the owner's business.
-        sorgente_->chiudi();
-        model_.impostaFiltro([](int) { return true; });
-        model_.ricarica();
-        break;
+        case 0:
+            condizione_.clear();
+            parametri_.clear();
+            Apri();
+            break;
+        case 1:
+            Apri();
+            break;
+        default:
+            // Left closed with its filter on; refilling it is the owner's business.
+            sorgente_->chiudi();
+            model_.impostaFiltro([](int) { return true; });
+            model_.ricarica();
+            break;
     }
 }
 

@@ -53,15 +53,15 @@ public:
     // ---- properties the owner sets
     QStringList SQLIniziale;
     bool TabellaPiccola = false;
-    QString TabellaAspettoGriglia;      // empty: STOASP1
-    QString TabellaPosizioneFinestre;   // empty: STOPOS1
-    QString TabellaAspettoGriglie;      // empty: SETGRID
+    QString TabellaAspettoGriglia;                 // empty: STOASP1
+    QString TabellaPosizioneFinestre;              // empty: STOPOS1
+    QString TabellaAspettoGriglie;                 // empty: SETGRID
     fb::Database* DatabaseImpostazioni = nullptr;  // empty: the source's database
     int Utente = 0;
     int CodiceProgetto = 0;
-    QString CampiIndicizzati;           // "A;B;C"
+    QString CampiIndicizzati;  // "A;B;C"
     bool OrderBy = true;
-    QStringList CampiPersonalizzati;    // upper case
+    QStringList CampiPersonalizzati;  // upper case
     QStringList CampiPersonalizzatiDecodifica;
     QString NomeTabella;
     QString DirectoryBin, FileImpostazioni, SezioneImpostazioni, DirectoryLavoro;
@@ -161,7 +161,8 @@ private:
     void agganciaSorgente(std::unique_ptr<GridSorgente> s);
     fb::Database& dbImpostazioni() const;
     void primaApertura();
-    void apriKind0(const QString& condizione, const std::vector<std::pair<QString, fb::Value>>& parametri,
+    void apriKind0(const QString& condizione,
+                   const std::vector<std::pair<QString, fb::Value>>& parametri,
                    const QString& orderBy);
     QString orderByMemorizzato();
     bool origineInSqlIniziale(const QString& espressione);

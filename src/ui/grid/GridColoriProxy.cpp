@@ -7,7 +7,9 @@
 
 namespace qg {
 
-QColor GridColoriProxy::colore(int bgr) { return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF); }
+QColor GridColoriProxy::colore(int bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
 
 QVariant GridColoriProxy::data(const QModelIndex& index, int role) const {
     if (role == Qt::BackgroundRole) {
@@ -19,7 +21,8 @@ QVariant GridColoriProxy::data(const QModelIndex& index, int role) const {
 
 QVariant GridColoriProxy::headerData(int section, Qt::Orientation o, int role) const {
     if (role == Qt::BackgroundRole && o == Qt::Horizontal) {
-        const int c = QIdentityProxyModel::headerData(section, o, GridModel::RuoloColoreTitolo).toInt();
+        const int c =
+            QIdentityProxyModel::headerData(section, o, GridModel::RuoloColoreTitolo).toInt();
         return c >= 0 ? QVariant(QBrush(colore(c))) : QVariant();
     }
     return QIdentityProxyModel::headerData(section, o, role);

@@ -15,7 +15,8 @@ TAcqAspettoDaVKSGridForm::TAcqAspettoDaVKSGridForm(const QList<int>& utenti, Pro
     : QDialog(parent), prompter_(&prompter) {
     setWindowTitle(QStringLiteral("Informazione richiesta"));
     auto* lay = new QVBoxLayout(this);
-    Label1 = new QLabel(QStringLiteral("Inserire id utente da cui acquisire aspetto griglia:"), this);
+    Label1 =
+        new QLabel(QStringLiteral("Inserire id utente da cui acquisire aspetto griglia:"), this);
     ComboBoxUtenti = new QComboBox(this);
     for (int u : utenti) ComboBoxUtenti->addItem(QString::number(u), u);
     ComboBoxUtenti->setCurrentIndex(-1);

@@ -13,7 +13,8 @@ class Prompter;
 
 class TAcqAspettoDaVKSGridForm : public QDialog {
 public:
-    TAcqAspettoDaVKSGridForm(const QList<int>& utenti, Prompter& prompter, QWidget* parent = nullptr);
+    TAcqAspettoDaVKSGridForm(const QList<int>& utenti, Prompter& prompter,
+                             QWidget* parent = nullptr);
 
     // The chosen user, -1 when none.
     int utente() const;

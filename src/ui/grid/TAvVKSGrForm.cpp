@@ -11,7 +11,8 @@ TAvVKSGrForm::TAvVKSGrForm(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Avviso"));
     auto* lay = new QVBoxLayout(this);
     Label1 = new QLabel(
-        QStringLiteral("ATTENZIONE CON QUESTA OPERAZIONE SI PERDONO TUTTE LE PERSONALIZZAZIONI DELL'ASPETTO DELLA "
+        QStringLiteral("ATTENZIONE CON QUESTA OPERAZIONE SI PERDONO TUTTE LE PERSONALIZZAZIONI "
+                       "DELL'ASPETTO DELLA "
                        "GRIGLIA.\r\nPREMERE CANCEL SE NON SI STA CAPENDO COSA SI STA FACENDO"),
         this);
     Label1->setWordWrap(true);

@@ -21,9 +21,9 @@ TPVKSGridForm::TPVKSGridForm(TVKSGridLogica& logica, Prompter& prompter, QWidget
     auto* lay = new QVBoxLayout(this);
     Griglia = new QTableWidget(this);
     Griglia->setColumnCount(5);
-    Griglia->setHorizontalHeaderLabels(
-        {QStringLiteral("NOMECAMPO"), QStringLiteral("NOMECOLONNA"), QStringLiteral("COLORECOLONNA"),
-         QStringLiteral("VISIBILE"), QStringLiteral("POSIZIONE")});
+    Griglia->setHorizontalHeaderLabels({QStringLiteral("NOMECAMPO"), QStringLiteral("NOMECOLONNA"),
+                                        QStringLiteral("COLORECOLONNA"), QStringLiteral("VISIBILE"),
+                                        QStringLiteral("POSIZIONE")});
     Griglia->setColumnHidden(ColPosizione, true);
     Griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
     lay->addWidget(Griglia);
@@ -33,7 +33,8 @@ TPVKSGridForm::TPVKSGridForm(TVKSGridLogica& logica, Prompter& prompter, QWidget
     ButtonAspettoBase = new QPushButton(QStringLiteral("Aspetto Base"), this);
     ButtonAcquisisci = new QPushButton(QStringLiteral("Acq. aspetto da"), this);
     ButtonChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    for (QPushButton* b : {ButtonCambiaColore, ButtonColoreDefault, ButtonAspettoBase, ButtonAcquisisci, ButtonChiudi}) {
+    for (QPushButton* b : {ButtonCambiaColore, ButtonColoreDefault, ButtonAspettoBase,
+                           ButtonAcquisisci, ButtonChiudi}) {
         b->setAutoDefault(false);
         bottoni->addWidget(b);
     }
@@ -89,7 +90,8 @@ void TPVKSGridForm::CambiaColore() {
     const int riga = Griglia->currentRow();
     if (riga < 0) return;
     const int attuale = Griglia->item(riga, ColColoreColonna)->data(Qt::UserRole).toInt();
-    const QColor c = QColorDialog::getColor(attuale ? GridColoriProxy::colore(attuale) : Qt::white, this);
+    const QColor c =
+        QColorDialog::getColor(attuale ? GridColoriProxy::colore(attuale) : Qt::white, this);
     if (c.isValid()) setColoreRiga(riga, c.red() | (c.green() << 8) | (c.blue() << 16));
 }
 

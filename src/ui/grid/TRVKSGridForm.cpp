@@ -49,7 +49,8 @@ TRVKSGridForm::TRVKSGridForm(TVKSGridLogica& logica, int campo, QWidget* parent)
     auto* go = new QVBoxLayout(RadioGroupOrdinamento);
     const char* ordini[] = {"No", "Cresc.", "Decres."};
     for (int i = 0; i < 3; ++i) {
-        RadioOrdinamento[i] = new QRadioButton(QString::fromLatin1(ordini[i]), RadioGroupOrdinamento);
+        RadioOrdinamento[i] =
+            new QRadioButton(QString::fromLatin1(ordini[i]), RadioGroupOrdinamento);
         go->addWidget(RadioOrdinamento[i]);
     }
     RadioOrdinamento[1]->setChecked(true);
@@ -99,7 +100,8 @@ TRVKSGridForm::TRVKSGridForm(TVKSGridLogica& logica, int campo, QWidget* parent)
         if (RadioTipo[2]->isChecked()) RadioTipo[0]->setChecked(true);
         RadioTipo[2]->hide();
         gt->addWidget(RadioTipo[1], 0, 1);
-    } else if (tipo == 0 && (g == GridSorgente::Genere::Data || g == GridSorgente::Genere::DataOra)) {
+    } else if (tipo == 0 &&
+               (g == GridSorgente::Genere::Data || g == GridSorgente::Genere::DataOra)) {
         data_ = true;
         Edit1->hide();
         EditData1->show();
@@ -160,8 +162,10 @@ void TRVKSGridForm::Cerca() {
 
 void TRVKSGridForm::testoCambiato() {
     if (CheckBoxGenerica->isChecked()) return;
-    if (logica_->impostazioni().timerRicerca) Timer1->start();
-    else Cerca();
+    if (logica_->impostazioni().timerRicerca)
+        Timer1->start();
+    else
+        Cerca();
 }
 
 void TRVKSGridForm::genericaCambiata(bool on) {
@@ -190,8 +194,10 @@ void TRVKSGridForm::esegui() { logica_->RicercaGenerica(Edit1->text()); }
 
 void TRVKSGridForm::keyPressEvent(QKeyEvent* e) {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        if (CheckBoxGenerica->isChecked()) esegui();
-        else Cerca();
+        if (CheckBoxGenerica->isChecked())
+            esegui();
+        else
+            Cerca();
         accept();
         return;
     }

@@ -15,7 +15,9 @@
 namespace qg {
 
 TVKSGrid::TVKSGrid(Prompter& prompter, QWidget* parent)
-    : QTableView(parent), prompter_(&prompter), logica_(std::make_unique<TVKSGridLogica>(prompter)) {
+    : QTableView(parent),
+      prompter_(&prompter),
+      logica_(std::make_unique<TVKSGridLogica>(prompter)) {
     proxy_ = new GridColoriProxy(this);
     proxy_->setSourceModel(logica_->model());
     setModel(proxy_);
@@ -26,17 +28,21 @@ TVKSGrid::TVKSGrid(Prompter& prompter, QWidget* parent)
     horizontalHeader()->setSectionsMovable(true);
     horizontalHeader()->setHighlightSections(false);
 
-    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, &TVKSGrid::titoloDoppioClick);
-    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int sezione, int, int nuova) {
-        if (!applicando_ && size_t(sezione) < logica_->colonne().size()) logica_->setLarghezza(sezione, nuova);
-    });
+    connect(horizontalHeader(), &QHeaderView::sectionDoubleClicked, this,
+            &TVKSGrid::titoloDoppioClick);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int sezione, int, int nuova) {
+                if (!applicando_ && size_t(sezione) < logica_->colonne().size())
+                    logica_->setLarghezza(sezione, nuova);
+            });
     connect(horizontalHeader(), &QHeaderView::sectionMoved, this, [this] {
         if (!applicando_) sezioneMossa();
     });
     connect(logica_.get(), &TVKSGridLogica::aspettoCambiato, this, &TVKSGrid::applicaAspetto);
     connect(logica_.get(), &TVKSGridLogica::selezionaCampo, this, [this](int campo) {
         const int riga = std::max(0, currentIndex().row());
-        if (campo >= 0 && campo < proxy_->columnCount()) setCurrentIndex(proxy_->index(riga, campo));
+        if (campo >= 0 && campo < proxy_->columnCount())
+            setCurrentIndex(proxy_->index(riga, campo));
     });
 
     proprio_ = new QMenu(this);
@@ -49,13 +55,16 @@ TVKSGrid::TVKSGrid(Prompter& prompter, QWidget* parent)
         addAction(a);
         return a;
     };
-    AzioneRicerca = azione("Ricerca su campo Corrente", Qt::Key_F5, &TVKSGrid::RicercaCampoCorrente);
+    AzioneRicerca =
+        azione("Ricerca su campo Corrente", Qt::Key_F5, &TVKSGrid::RicercaCampoCorrente);
     AzioneAnnulla = azione("Annulla ricerca", Qt::Key_F6, &TVKSGrid::AnnullaRicerca);
     AzioneQuery = azione("Query", Qt::Key_F8, [this] {
         if (ApriQuery) ApriQuery(*this);
     });
-    AzioneDimezza = azione("Dimezza larghezza colonna", Qt::Key_F9, &TVKSGrid::DimezzaLarghezzaColonna);
-    AzionePersonalizza = azione("Personalizza Griglia", QKeySequence(), &TVKSGrid::PersonalizzaGriglia);
+    AzioneDimezza =
+        azione("Dimezza larghezza colonna", Qt::Key_F9, &TVKSGrid::DimezzaLarghezzaColonna);
+    AzionePersonalizza =
+        azione("Personalizza Griglia", QKeySequence(), &TVKSGrid::PersonalizzaGriglia);
     AzioneStampa = azione("Stampa", QKeySequence(), [] {});
     for (QAction* a : actions()) proprio_->addAction(a);
     connect(proprio_, &QMenu::aboutToShow, this, &TVKSGrid::aggiornaMenu);
@@ -135,7 +144,8 @@ void TVKSGrid::titoloDoppioClick(int sezione) {
     try {
         logica_->DoppioClickTitolo(sezione, ctrl);
     } catch (const fb::Error& e) {
-        prompter_->error(QStringLiteral("Errore interno durante l'ordinamento\n") + QString::fromStdString(e.text()));
+        prompter_->error(QStringLiteral("Errore interno durante l'ordinamento\n") +
+                         QString::fromStdString(e.text()));
     }
 }
 

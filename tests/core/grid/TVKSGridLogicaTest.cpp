@@ -19,7 +19,8 @@ using namespace qg;
 namespace {
 
 const QString kRifiuto = QStringLiteral(
-    "Attenzione: Non è possibile eseguire la ricerca su un campo non indicizzato di una tabella di grandi "
+    "Attenzione: Non è possibile eseguire la ricerca su un campo non indicizzato di una tabella di "
+    "grandi "
     "dimensioni");
 
 class GridTest : public ::testing::Test {
@@ -33,7 +34,8 @@ protected:
             "INSERT INTO CLIENTI VALUES (2, 'ROSSI', 'Milano', '2024-02-10', 20);\n"
             "INSERT INTO CLIENTI VALUES (3, 'Bianchi', 'Torino', '2024-03-10', 30);\n"
             "INSERT INTO CLIENTI VALUES (4, 'D''Amico', 'Napoli', '2024-04-10', 40);\n"
-            "INSERT INTO CLIENTI VALUES (5, 'D\xC2\xB4" "Amico', 'Bari', '2024-05-10', 50);\n"
+            "INSERT INTO CLIENTI VALUES (5, 'D\xC2\xB4"
+            "Amico', 'Bari', '2024-05-10', 50);\n"
             "INSERT INTO CLIENTI VALUES (6, 'Verdi', 'Roma', '2024-06-10', 60);");
         GridAspettoStore::creaTabelle(t.db());
     }
@@ -63,14 +65,16 @@ protected:
         auto* m = g.model();
         while (m->canFetchMore({})) m->fetchMore({});
         QStringList r;
-        for (int i = 0; i < m->rowCount(); ++i) r << m->index(i, campo(g, "RAGSOC")).data().toString();
+        for (int i = 0; i < m->rowCount(); ++i)
+            r << m->index(i, campo(g, "RAGSOC")).data().toString();
         return r;
     }
 
     std::string ordinamento(int utente, const char* nomeCampo, int situazione = 1) {
-        return t.scalar("SELECT ORDINAMENTO FROM STOASP1 WHERE CODICEUTENTE=" + std::to_string(utente) +
-                        " AND CODICESITUAZIONE=" + std::to_string(situazione) + " AND NOMECAMPO='" +
-                        nomeCampo + "'");
+        return t.scalar(
+            "SELECT ORDINAMENTO FROM STOASP1 WHERE CODICEUTENTE=" + std::to_string(utente) +
+            " AND CODICESITUAZIONE=" + std::to_string(situazione) + " AND NOMECAMPO='" + nomeCampo +
+            "'");
     }
 
     qgtest::TempDatabase t;
@@ -92,7 +96,8 @@ TEST_F(GridTest, TitleDoubleClickSortsAscendingThenDescendingAndStoresIt) {
     };
     for (const auto& p : passi) {
         ASSERT_TRUE(g->DoppioClickTitolo(rs, false));
-        EXPECT_TRUE(QString::fromStdString(ds.sqlText()).endsWith(QLatin1String(p.orderBy))) << ds.sqlText();
+        EXPECT_TRUE(QString::fromStdString(ds.sqlText()).endsWith(QLatin1String(p.orderBy)))
+            << ds.sqlText();
         EXPECT_EQ(ordinamento(1, "RAGSOC"), p.stored);
         EXPECT_EQ(ragsoc(*g).first(), QLatin1String(p.first));
         EXPECT_EQ(g->coloriTitoli()[size_t(rs)], GridColori::kRosso);
@@ -115,17 +120,20 @@ TEST_F(GridTest, CtrlDoubleClicksSortOnSeveralColumnsInClickOrder) {
     EXPECT_EQ(ordinamento(1, "CITTA"), "10");
     EXPECT_EQ(ordinamento(1, "RAGSOC"), "20");
     EXPECT_EQ(ordinamento(1, "CODICE"), "30");
-    EXPECT_TRUE(QString::fromStdString(ds.sqlText())
-                    .endsWith(QLatin1String("ORDER BY CLIENTI.CITTA,CLIENTI.RAGSOC,CLIENTI.CODICE")));
+    EXPECT_TRUE(
+        QString::fromStdString(ds.sqlText())
+            .endsWith(QLatin1String("ORDER BY CLIENTI.CITTA,CLIENTI.RAGSOC,CLIENTI.CODICE")));
     EXPECT_EQ(g->coloriTitoli()[size_t(citta)], GridColori::kRosso);
     EXPECT_EQ(g->coloriTitoli()[size_t(rs)], 11842803);
     EXPECT_EQ(g->coloriTitoli()[size_t(cod)], 7841023);
-    EXPECT_EQ(g->model()->headerData(rs, Qt::Horizontal, GridModel::RuoloColoreTitolo).toInt(), 11842803);
+    EXPECT_EQ(g->model()->headerData(rs, Qt::Horizontal, GridModel::RuoloColoreTitolo).toInt(),
+              11842803);
 
     // Clicking a listed column toggles its direction.
     ASSERT_TRUE(g->DoppioClickTitolo(rs, true));
     EXPECT_EQ(ordinamento(1, "RAGSOC"), "-20");
-    EXPECT_TRUE(QString::fromStdString(ds.sqlText()).endsWith(QLatin1String("CLIENTI.RAGSOC DESC,CLIENTI.CODICE")));
+    EXPECT_TRUE(QString::fromStdString(ds.sqlText())
+                    .endsWith(QLatin1String("CLIENTI.RAGSOC DESC,CLIENTI.CODICE")));
 
     // A new grid decides from the stored look that it sorts on several columns.
     fb::Dataset ds2(t.db());
@@ -148,7 +156,11 @@ TEST_F(GridTest, SearchMatchesUpperCaseAndBothQuoteSpellings) {
         {"ros", ParametriRicerca::Contiene, false, {}},
         {"Ro", ParametriRicerca::IniziaCon, false, {"Rossi"}},
         {"D'Amico", ParametriRicerca::Contiene, true, {"D'Amico", QStringLiteral("D\u00B4Amico")}},
-        {"D\xC2\xB4" "am", ParametriRicerca::IniziaCon, true, {"D'Amico", QStringLiteral("D\u00B4Amico")}},
+        {"D\xC2\xB4"
+         "am",
+         ParametriRicerca::IniziaCon,
+         true,
+         {"D'Amico", QStringLiteral("D\u00B4Amico")}},
         {"x') OR (1=1", ParametriRicerca::Contiene, true, {}},
         {"V", ParametriRicerca::MaggioreUguale, false, {"Verdi"}},
     };
@@ -184,7 +196,8 @@ TEST_F(GridTest, SearchValueThatDoesNotFitTheFieldGivesAMessage) {
     p.stringa = QStringLiteral("abc");
     EXPECT_FALSE(g->EseguiRicerca(p));
     ASSERT_EQ(prompter.messages().size(), 1);
-    EXPECT_EQ(prompter.messages()[0], QStringLiteral("warning: Il valore \"abc\" non è valido per il campo IMPORTO"));
+    EXPECT_EQ(prompter.messages()[0],
+              QStringLiteral("warning: Il valore \"abc\" non è valido per il campo IMPORTO"));
     EXPECT_EQ(ragsoc(*g).size(), 6);
     // A number with the decimal comma is read as the system writes it.
     p.stringa = QStringLiteral("40,5");
@@ -224,13 +237,16 @@ TEST_F(GridTest, NonIndexedColumnOfABigTableIsRefusedUnlessTheUserAllowsIt) {
         const int citta = campo(*g, "CITTA");
         EXPECT_FALSE(g->IniziaRicerca(citta));
         EXPECT_FALSE(g->DoppioClickTitolo(citta, false));
-        EXPECT_EQ(prompter.messages(), (QStringList{"warning: " + kRifiuto, "warning: " + kRifiuto}));
+        EXPECT_EQ(prompter.messages(),
+                  (QStringList{"warning: " + kRifiuto, "warning: " + kRifiuto}));
         EXPECT_EQ(ordinamento(1, "CITTA"), "");
         EXPECT_TRUE(g->IniziaRicerca(campo(*g, "RAGSOC")));
         g->FineRicerca(false);
     }
     prompter.clearTranscript();
-    t.exec("INSERT INTO SETGRID (CODICEPROGETTO, CODICEUTENTE, ABILITARICF5SEMPRE) VALUES (526, 1, 1);");
+    t.exec(
+        "INSERT INTO SETGRID (CODICEPROGETTO, CODICEUTENTE, ABILITARICF5SEMPRE) VALUES (526, 1, "
+        "1);");
     fb::Dataset ds(t.db());
     auto g = griglia(ds, 1, false);
     EXPECT_FALSE(g->impostazioni().timerRicerca);  // the row is there with no timer
@@ -266,15 +282,17 @@ TEST_F(GridTest, SavedLookIsAppliedAtTheNextOpenAndCopiedFromAnotherUser) {
     EXPECT_EQ(g->colonne()[1].titolo, QStringLiteral("Ragione sociale"));
     EXPECT_FALSE(g->colonne()[3].visibile);
     EXPECT_EQ(g->ordineVisualizzazione(), (std::vector<int>{2, 1, 0, 3, 4}));
-    EXPECT_EQ(g->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Ragione sociale"));
+    EXPECT_EQ(g->model()->headerData(1, Qt::Horizontal).toString(),
+              QStringLiteral("Ragione sociale"));
 
     EXPECT_EQ(g->UtentiConAspetto(), QList<int>{2});
     ASSERT_TRUE(g->AcquisisciAspettoDa(2));
     EXPECT_FALSE(g->AzzeramentoInCorso());
-    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM STOASP1 S1 JOIN STOASP1 S2 ON S1.NOMECAMPO=S2.NOMECAMPO "
-                       "AND S1.LARGHEZZA=S2.LARGHEZZA AND S1.POSIZIONE=S2.POSIZIONE "
-                       "WHERE S1.CODICEUTENTE=1 AND S2.CODICEUTENTE=2"),
-              "5");
+    EXPECT_EQ(
+        t.scalar("SELECT COUNT(*) FROM STOASP1 S1 JOIN STOASP1 S2 ON S1.NOMECAMPO=S2.NOMECAMPO "
+                 "AND S1.LARGHEZZA=S2.LARGHEZZA AND S1.POSIZIONE=S2.POSIZIONE "
+                 "WHERE S1.CODICEUTENTE=1 AND S2.CODICEUTENTE=2"),
+        "5");
     EXPECT_EQ(g->colonne()[4].larghezza, 33);
     EXPECT_EQ(g->ordineVisualizzazione(), (std::vector<int>{0, 1, 2, 3, 4}));
 
@@ -283,7 +301,8 @@ TEST_F(GridTest, SavedLookIsAppliedAtTheNextOpenAndCopiedFromAnotherUser) {
     g->SalvaAspetto();
     g->AspettoBase();
     EXPECT_FALSE(g->AzzeramentoInCorso());
-    EXPECT_NE(t.scalar("SELECT LARGHEZZA FROM STOASP1 WHERE CODICEUTENTE=1 AND NOMECAMPO='CODICE'"), "300");
+    EXPECT_NE(t.scalar("SELECT LARGHEZZA FROM STOASP1 WHERE CODICEUTENTE=1 AND NOMECAMPO='CODICE'"),
+              "300");
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM STOASP1 WHERE CODICEUTENTE=1"), "5");
 }
 
@@ -296,12 +315,14 @@ TEST_F(GridTest, FailedResetLeavesTheGridAbleToSaveAgain) {
     EXPECT_FALSE(g->AzzeramentoInCorso());
     g->setLarghezza(0, 77);
     g->SalvaAspetto();
-    EXPECT_EQ(t.scalar("SELECT LARGHEZZA FROM STOASP1 WHERE CODICEUTENTE=1 AND NOMECAMPO='CODICE'"), "77");
+    EXPECT_EQ(t.scalar("SELECT LARGHEZZA FROM STOASP1 WHERE CODICEUTENTE=1 AND NOMECAMPO='CODICE'"),
+              "77");
     // A copy that fails names its step.
     t.exec("DROP TABLE STOASP1;");
     EXPECT_FALSE(g->AcquisisciAspettoDa(2));
     ASSERT_EQ(prompter.transcript().size(), 1);
-    EXPECT_TRUE(prompter.transcript()[0].text.startsWith(QStringLiteral("Fallito azzeramento aspetto griglia:\r")));
+    EXPECT_TRUE(prompter.transcript()[0].text.startsWith(
+        QStringLiteral("Fallito azzeramento aspetto griglia:\r")));
     EXPECT_FALSE(g->AzzeramentoInCorso());
 }
 
@@ -312,7 +333,9 @@ TEST_F(GridTest, DisabledLookMemoryKeepsTheStoredWidths) {
         g->setLarghezza(1, 120);
         g->SalvaAspetto();
     }
-    t.exec("INSERT INTO TABX (CODICE, NOME, TESTO, UTENTE) VALUES (1, 'DisabilitaMemPosGriglie', '1', 1);");
+    t.exec(
+        "INSERT INTO TABX (CODICE, NOME, TESTO, UTENTE) VALUES (1, 'DisabilitaMemPosGriglie', '1', "
+        "1);");
     for (int volta = 0; volta < 2; ++volta) {
         fb::Dataset ds(t.db());
         auto g = griglia(ds, 1);
@@ -322,8 +345,12 @@ TEST_F(GridTest, DisabledLookMemoryKeepsTheStoredWidths) {
         g->setLarghezza(1, 40);
         g->SalvaAspetto();
     }
-    EXPECT_EQ(t.scalar("SELECT LARGHEZZA FROM STOASP1 WHERE CODICESITUAZIONE=1 AND NOMECAMPO='RAGSOC'"), "120");
-    EXPECT_EQ(t.scalar("SELECT LARGHEZZA FROM STOASP1 WHERE CODICESITUAZIONE=-1 AND NOMECAMPO='RAGSOC'"), "40");
+    EXPECT_EQ(
+        t.scalar("SELECT LARGHEZZA FROM STOASP1 WHERE CODICESITUAZIONE=1 AND NOMECAMPO='RAGSOC'"),
+        "120");
+    EXPECT_EQ(
+        t.scalar("SELECT LARGHEZZA FROM STOASP1 WHERE CODICESITUAZIONE=-1 AND NOMECAMPO='RAGSOC'"),
+        "40");
 }
 
 TEST_F(GridTest, CustomFieldsSortOnTheirExpression) {
@@ -335,11 +362,13 @@ TEST_F(GridTest, CustomFieldsSortOnTheirExpression) {
     g->TabellaPiccola = true;
     g->CampiPersonalizzati = QStringList{QStringLiteral("NOMECITTA")};
     g->CampiPersonalizzatiDecodifica = QStringList{QStringLiteral("UPPER(CITTA)")};
-    g->SQLIniziale = QStringList{QStringLiteral("SELECT RAGSOC, UPPER(CITTA) AS NOMECITTA FROM CLIENTI")};
+    g->SQLIniziale =
+        QStringList{QStringLiteral("SELECT RAGSOC, UPPER(CITTA) AS NOMECITTA FROM CLIENTI")};
     g->SorgenteDati(&ds);
     g->Apri();
     ASSERT_TRUE(g->DoppioClickTitolo(campo(*g, "NOMECITTA"), false));
-    EXPECT_TRUE(QString::fromStdString(ds.sqlText()).endsWith(QLatin1String("ORDER BY UPPER(CITTA)")));
+    EXPECT_TRUE(
+        QString::fromStdString(ds.sqlText()).endsWith(QLatin1String("ORDER BY UPPER(CITTA)")));
     EXPECT_EQ(ragsoc(*g).first(), QStringLiteral("D\u00B4Amico"));
 }
 
@@ -391,7 +420,9 @@ TEST_F(GridTest, TableAndMemoryTableSortAndFilter) {
     EXPECT_EQ(gm.model()->rowCount(), 2);
     gm.FineRicerca(true);
     EXPECT_EQ(gm.model()->rowCount(), 3);
-    EXPECT_EQ(t.scalar("SELECT ORDINAMENTO FROM STOASP1 WHERE CODICESITUAZIONE=4 AND NOMECAMPO='RAGSOC'"), "2");
+    EXPECT_EQ(
+        t.scalar("SELECT ORDINAMENTO FROM STOASP1 WHERE CODICESITUAZIONE=4 AND NOMECAMPO='RAGSOC'"),
+        "2");
 }
 
 TEST_F(GridTest, ModelFetchesRowsAsTheViewAsks) {

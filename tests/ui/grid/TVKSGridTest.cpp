@@ -37,12 +37,14 @@ protected:
     void SetUp() override {
         qgtest::uiApp();
         t.exec(
-            "CREATE TABLE CLIENTI (CODICE INTEGER NOT NULL PRIMARY KEY, RAGSOC VARCHAR(40), DATADOC DATE);\n"
+            "CREATE TABLE CLIENTI (CODICE INTEGER NOT NULL PRIMARY KEY, RAGSOC VARCHAR(40), "
+            "DATADOC DATE);\n"
             "INSERT INTO CLIENTI VALUES (1, 'Rossi', '2024-01-10');\n"
             "INSERT INTO CLIENTI VALUES (2, 'ROSSI', '2024-02-10');\n"
             "INSERT INTO CLIENTI VALUES (3, 'Bianchi', '2024-03-10');\n"
             "INSERT INTO CLIENTI VALUES (4, 'D''Amico', '2024-04-10');\n"
-            "INSERT INTO CLIENTI VALUES (5, 'D\xC2\xB4" "Amico', '2024-05-10');");
+            "INSERT INTO CLIENTI VALUES (5, 'D\xC2\xB4"
+            "Amico', '2024-05-10');");
         grid = std::make_unique<TVKSGrid>(prompter);
         TVKSGridLogica& g = grid->logica();
         g.CodiceProgetto = 526;
@@ -79,8 +81,9 @@ TEST_F(GridWindowTest, MenuEntriesKeysAndEnabledStates) {
     const struct {
         const char* caption;
         const char* key;
-    } attese[] = {{"Ricerca su campo Corrente", "F5"}, {"Annulla ricerca", "F6"}, {"Query", "F8"},
-                  {"Dimezza larghezza colonna", "F9"}, {"Personalizza Griglia", ""}, {"Stampa", ""}};
+    } attese[] = {
+        {"Ricerca su campo Corrente", "F5"}, {"Annulla ricerca", "F6"},    {"Query", "F8"},
+        {"Dimezza larghezza colonna", "F9"}, {"Personalizza Griglia", ""}, {"Stampa", ""}};
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(voci[i]->text(), QString::fromUtf8(attese[i].caption));
         EXPECT_EQ(voci[i]->shortcut().toString(), QLatin1String(attese[i].key));
@@ -196,12 +199,15 @@ TEST_F(GridWindowTest, DateColumnSearchUsesTheDateBoxes) {
 TEST_F(GridWindowTest, TitleDoubleClickSortsAndColoursTheTitle) {
     grid->logica().Apri();
     emit grid->horizontalHeader()->sectionDoubleClicked(1);
-    EXPECT_TRUE(QString::fromStdString(ds.sqlText()).endsWith(QLatin1String("ORDER BY CLIENTI.RAGSOC")));
+    EXPECT_TRUE(
+        QString::fromStdString(ds.sqlText()).endsWith(QLatin1String("ORDER BY CLIENTI.RAGSOC")));
     EXPECT_EQ(grid->model()->index(0, 1).data().toString(), QStringLiteral("Bianchi"));
-    const QBrush b = grid->model()->headerData(1, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>();
+    const QBrush b =
+        grid->model()->headerData(1, Qt::Horizontal, Qt::BackgroundRole).value<QBrush>();
     EXPECT_EQ(b.color(), QColor(Qt::red));
     emit grid->horizontalHeader()->sectionDoubleClicked(1);
-    EXPECT_TRUE(QString::fromStdString(ds.sqlText()).endsWith(QLatin1String("ORDER BY CLIENTI.RAGSOC DESC")));
+    EXPECT_TRUE(QString::fromStdString(ds.sqlText())
+                    .endsWith(QLatin1String("ORDER BY CLIENTI.RAGSOC DESC")));
 }
 
 TEST_F(GridWindowTest, StoredLookShowsInTheHeaderAndCustomisationEditsIt) {
@@ -225,15 +231,19 @@ TEST_F(GridWindowTest, StoredLookShowsInTheHeaderAndCustomisationEditsIt) {
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Personalizzazione Griglia"));
         ASSERT_EQ(f->Griglia->rowCount(), 3);
         EXPECT_TRUE(f->Griglia->isColumnHidden(TPVKSGridForm::ColPosizione));
-        EXPECT_FALSE(f->Griglia->item(1, TPVKSGridForm::ColNomeCampo)->flags() & Qt::ItemIsEditable);
-        f->Griglia->item(1, TPVKSGridForm::ColNomeColonna)->setText(QStringLiteral("Codice cliente"));
+        EXPECT_FALSE(f->Griglia->item(1, TPVKSGridForm::ColNomeCampo)->flags() &
+                     Qt::ItemIsEditable);
+        f->Griglia->item(1, TPVKSGridForm::ColNomeColonna)
+            ->setText(QStringLiteral("Codice cliente"));
         f->setColoreRiga(1, 0x00FF00);
         f->Griglia->item(0, TPVKSGridForm::ColVisibile)->setText(QStringLiteral("0"));
         QTest::mouseClick(f->ButtonChiudi, Qt::LeftButton);
     });
     altra.PersonalizzaGriglia();
-    EXPECT_EQ(altra.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Codice cliente"));
-    EXPECT_EQ(altra.model()->index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(), QColor(0, 255, 0));
+    EXPECT_EQ(altra.model()->headerData(0, Qt::Horizontal).toString(),
+              QStringLiteral("Codice cliente"));
+    EXPECT_EQ(altra.model()->index(0, 0).data(Qt::BackgroundRole).value<QBrush>().color(),
+              QColor(0, 255, 0));
     EXPECT_TRUE(altra.horizontalHeader()->isSectionHidden(2));
 }
 
@@ -241,19 +251,25 @@ TEST_F(GridWindowTest, ResetNeedsConfirmationAndCopyNeedsAUser) {
     grid->logica().Apri();
     grid->horizontalHeader()->resizeSection(0, 222);
     grid->logica().SalvaAspetto();
-    t.exec("INSERT INTO STOASP1 (CODICEPROGETTO, CODICESITUAZIONE, CODICEUTENTE, NOMECAMPO, LARGHEZZA, POSIZIONE) "
-           "VALUES (526, 1, 7, 'RAGSOC', 99, 1);");
+    t.exec(
+        "INSERT INTO STOASP1 (CODICEPROGETTO, CODICESITUAZIONE, CODICEUTENTE, NOMECAMPO, "
+        "LARGHEZZA, POSIZIONE) "
+        "VALUES (526, 1, 7, 'RAGSOC', 99, 1);");
     TPVKSGridForm f(grid->logica(), prompter, grid.get());
     qgtest::whenModal<TAvVKSGrForm>([](TAvVKSGrForm* a) {
         EXPECT_EQ(a->windowTitle(), QStringLiteral("Avviso"));
-        EXPECT_TRUE(a->Label1->text().startsWith(QStringLiteral("ATTENZIONE CON QUESTA OPERAZIONE")));
+        EXPECT_TRUE(
+            a->Label1->text().startsWith(QStringLiteral("ATTENZIONE CON QUESTA OPERAZIONE")));
         QTest::mouseClick(a->ButtonCancel, Qt::LeftButton);
     });
     f.AspettoBase();
-    EXPECT_EQ(t.scalar("SELECT LARGHEZZA FROM STOASP1 WHERE CODICEUTENTE=1 AND NOMECAMPO='CODICE'"), "222");
-    qgtest::whenModal<TAvVKSGrForm>([](TAvVKSGrForm* a) { QTest::mouseClick(a->ButtonOK, Qt::LeftButton); });
+    EXPECT_EQ(t.scalar("SELECT LARGHEZZA FROM STOASP1 WHERE CODICEUTENTE=1 AND NOMECAMPO='CODICE'"),
+              "222");
+    qgtest::whenModal<TAvVKSGrForm>(
+        [](TAvVKSGrForm* a) { QTest::mouseClick(a->ButtonOK, Qt::LeftButton); });
     f.AspettoBase();
-    EXPECT_NE(t.scalar("SELECT LARGHEZZA FROM STOASP1 WHERE CODICEUTENTE=1 AND NOMECAMPO='CODICE'"), "222");
+    EXPECT_NE(t.scalar("SELECT LARGHEZZA FROM STOASP1 WHERE CODICEUTENTE=1 AND NOMECAMPO='CODICE'"),
+              "222");
 
     qgtest::whenModal<TAcqAspettoDaVKSGridForm>([](TAcqAspettoDaVKSGridForm* a) {
         EXPECT_EQ(a->windowTitle(), QStringLiteral("Informazione richiesta"));
@@ -263,7 +279,8 @@ TEST_F(GridWindowTest, ResetNeedsConfirmationAndCopyNeedsAUser) {
         QTest::mouseClick(a->ButtonConferma, Qt::LeftButton);
     });
     f.AcquisisciAspettoDa();
-    EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("warning: E' necessario inserire l'id utente")});
+    EXPECT_EQ(prompter.messages(),
+              QStringList{QStringLiteral("warning: E' necessario inserire l'id utente")});
     EXPECT_EQ(grid->horizontalHeader()->sectionSize(1), 99);
     EXPECT_EQ(f.Griglia->rowCount(), 1);
 }
