@@ -24,7 +24,8 @@ public:
         db.setPassword((password.isEmpty() ? credenziali().password : password).toStdString());
         const QString nome = nomeConnessione(percorso, server);
         if (nome.isEmpty()) {
-            ultimoErrore_ = QStringLiteral("Percorso non raggiungibile da questo computer: ") + percorso;
+            ultimoErrore_ =
+                QStringLiteral("Percorso non raggiungibile da questo computer: ") + percorso;
             return false;
         }
         db.setDatabaseName(nome.toStdString());
@@ -54,7 +55,8 @@ bool ArchivioQuery::esiste(const QString& percorso) const {
     return QFileInfo(nome).isFile();
 }
 
-std::unique_ptr<fb::Database> ArchivioQuery::apri(const QString& percorso, Prompter& prompter) const {
+std::unique_ptr<fb::Database> ArchivioQuery::apri(const QString& percorso,
+                                                  Prompter& prompter) const {
     auto db = std::make_unique<fb::Database>();
     ApriSenzaCreare apri(credenziali_, mapping_);
     if (!AttivaDatabase(*db, Paths::extractFilePath(percorso), Paths::extractFileName(percorso),

@@ -85,8 +85,10 @@ double CatenaPassi::nuovoCodicePasso() {
 void CatenaPassi::DuplicaQuerySuStorico(double vecchio, double nuovo) {
     fb::Database& db = tr_->database();
     fb::Statement asp(db, *tr_);
-    asp.addLine("INSERT INTO \"STOASP\" (Codice1, Codice2, NCampo, NomeCampo, Dim, Vis, Pos, Raggruppa)");
-    asp.addLine("SELECT :NAREA, :NCODICE, NCampo, NomeCampo, Dim, Vis, Pos, Raggruppa FROM \"STOASP\"");
+    asp.addLine(
+        "INSERT INTO \"STOASP\" (Codice1, Codice2, NCampo, NomeCampo, Dim, Vis, Pos, Raggruppa)");
+    asp.addLine(
+        "SELECT :NAREA, :NCODICE, NCampo, NomeCampo, Dim, Vis, Pos, Raggruppa FROM \"STOASP\"");
     chiave(asp);
     fb::Statement in(db, *tr_);
     in.addLine("INSERT INTO \"STOINT\" (Codice1, Codice2, Numero, Nome, Mostra, Condizione)");

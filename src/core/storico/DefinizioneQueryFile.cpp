@@ -24,7 +24,8 @@ namespace qg {
 
 namespace {
 
-const std::vector<std::string> kLettura{"isc_tpb_read", "isc_tpb_read_committed", "isc_tpb_rec_version"};
+const std::vector<std::string> kLettura{"isc_tpb_read", "isc_tpb_read_committed",
+                                        "isc_tpb_rec_version"};
 
 // The type letter a field of the queried table is described with.
 QString codiceTipo(const fb::FieldInfo& f) {
@@ -45,7 +46,8 @@ QString codiceTipo(const fb::FieldInfo& f) {
         case SQL_TYPE_DATE:
             return QStringLiteral("D");
         case SQL_BLOB:
-            return (f.subtype == 1 ? QStringLiteral("M") : QStringLiteral("B")) + QString::number(f.length);
+            return (f.subtype == 1 ? QStringLiteral("M") : QStringLiteral("B")) +
+                   QString::number(f.length);
         default:
             return {};
     }
@@ -54,23 +56,28 @@ QString codiceTipo(const fb::FieldInfo& f) {
 QString codice(double c) { return CatenaPassi::testoCodice(c); }
 
 enum class Sezione {
-    Commenti, File, Query, Passo, Tabella, FineTabella, Interrogazione, Aspetto, FineAspetto, FinePasso,
-    FineQuery, FineFile
+    Commenti,
+    File,
+    Query,
+    Passo,
+    Tabella,
+    FineTabella,
+    Interrogazione,
+    Aspetto,
+    FineAspetto,
+    FinePasso,
+    FineQuery,
+    FineFile
 };
 
 // The section a marker line opens, if the line holds one.
 std::optional<Sezione> marcatore(const QString& riga) {
     static const std::pair<const char*, Sezione> marcatori[] = {
-        {"<TESTAFILE>", Sezione::File},
-        {"<TESTAQUERY>", Sezione::Query},
-        {"<TESTAPASSO>", Sezione::Passo},
-        {"<TESTATABELLA>", Sezione::Tabella},
-        {"<FINETABELLA>", Sezione::FineTabella},
-        {"<TESTAINTERROGAZIONE>", Sezione::Interrogazione},
-        {"<TESTAASPETTO>", Sezione::Aspetto},
-        {"<FINEASPETTO>", Sezione::FineAspetto},
-        {"<FINEPASSO>", Sezione::FinePasso},
-        {"<FINEQUERY>", Sezione::FineQuery},
+        {"<TESTAFILE>", Sezione::File},          {"<TESTAQUERY>", Sezione::Query},
+        {"<TESTAPASSO>", Sezione::Passo},        {"<TESTATABELLA>", Sezione::Tabella},
+        {"<FINETABELLA>", Sezione::FineTabella}, {"<TESTAINTERROGAZIONE>", Sezione::Interrogazione},
+        {"<TESTAASPETTO>", Sezione::Aspetto},    {"<FINEASPETTO>", Sezione::FineAspetto},
+        {"<FINEPASSO>", Sezione::FinePasso},     {"<FINEQUERY>", Sezione::FineQuery},
         {"<FINEFILE>", Sezione::FineFile},
     };
     for (const auto& [testo, s] : marcatori)
@@ -96,7 +103,8 @@ void rollbackSilenzioso(fb::Transaction& tr) noexcept {
 
 }  // namespace
 
-DefinizioneQueryFile::DefinizioneQueryFile(fb::Database& ditta, Prompter& prompter, ArchivioQuery archivio)
+DefinizioneQueryFile::DefinizioneQueryFile(fb::Database& ditta, Prompter& prompter,
+                                           ArchivioQuery archivio)
     : ditta_(&ditta), prompter_(&prompter), archivio_(std::move(archivio)) {}
 
 QString DefinizioneQueryFile::LeggiCampo(const QString& riga, int n) {
@@ -121,13 +129,15 @@ QStringList DefinizioneQueryFile::Testo(int codiceQuery) {
     QStringList out;
     const QDateTime ora = QDateTime::currentDateTime();
     out << QStringLiteral("Definizione query.")
-        << QStringLiteral("File generato il ") + Formats::formatDate(ora.date()) + QStringLiteral(" alle ") +
-               Formats::formatTime(ora.time())
-        << QString() << QStringLiteral("<TESTAFILE>") << QString() << QStringLiteral("<TESTAQUERY>");
-    out << QStringLiteral("<query=") + QString::number(r->Codice) + ';' + r->Titolo + ';' + r->Tabella + ';' +
-               r->Percorso + ';' + r->Classificazione1 + ';' + r->Classificazione2 + ';' + r->NomeExport +
-               QStringLiteral(";>");
-    out << QString() << QStringLiteral("<TESTAPASSO>") << QString() << QStringLiteral("<TESTATABELLA>");
+        << QStringLiteral("File generato il ") + Formats::formatDate(ora.date()) +
+               QStringLiteral(" alle ") + Formats::formatTime(ora.time())
+        << QString() << QStringLiteral("<TESTAFILE>") << QString()
+        << QStringLiteral("<TESTAQUERY>");
+    out << QStringLiteral("<query=") + QString::number(r->Codice) + ';' + r->Titolo + ';' +
+               r->Tabella + ';' + r->Percorso + ';' + r->Classificazione1 + ';' +
+               r->Classificazione2 + ';' + r->NomeExport + QStringLiteral(";>");
+    out << QString() << QStringLiteral("<TESTAPASSO>") << QString()
+        << QStringLiteral("<TESTATABELLA>");
 
     // The fields of the queried table, as a statement on it describes them.
     std::vector<fb::FieldInfo> campi;
@@ -145,11 +155,12 @@ QStringList DefinizioneQueryFile::Testo(int codiceQuery) {
             campi.clear();  // a table that is gone is described without fields
         }
     }
-    out << QStringLiteral("<tabdb=") + r->Tabella + ';' + r->Percorso + ';' + QString::number(campi.size()) +
-               QStringLiteral(";0;0;0;0;0;>");
+    out << QStringLiteral("<tabdb=") + r->Tabella + ';' + r->Percorso + ';' +
+               QString::number(campi.size()) + QStringLiteral(";0;0;0;0;0;>");
     for (size_t i = 0; i < campi.size(); ++i)
-        out << QStringLiteral("<campo=") + r->Tabella.toLower() + ';' + QString::number(i + 1) + ';' +
-                   QString::fromStdString(campi[i].name) + ';' + codiceTipo(campi[i]) + QStringLiteral(";0;0;0;>");
+        out << QStringLiteral("<campo=") + r->Tabella.toLower() + ';' + QString::number(i + 1) +
+                   ';' + QString::fromStdString(campi[i].name) + ';' + codiceTipo(campi[i]) +
+                   QStringLiteral(";0;0;0;>");
     out << QStringLiteral("<FINETABELLA>") << QString();
 
     StoricoQuery storico(db);
@@ -172,12 +183,14 @@ QStringList DefinizioneQueryFile::Testo(int codiceQuery) {
                 if (ok) prossimo = c;
             }
         }
-        out << QStringLiteral("<FINEINTERROGAZIONE>") << QString() << QStringLiteral("<TESTAASPETTO>");
+        out << QStringLiteral("<FINEINTERROGAZIONE>") << QString()
+            << QStringLiteral("<TESTAASPETTO>");
         for (const RigaAspetto& a : storico.leggiAspetto(area, passo))
             out << QStringLiteral("<campo=") + QString::number(area) + ';' + codice(passo) + ';' +
-                       QString::number(a.NCampo) + ';' + a.NomeCampo + ';' + QString::number(a.Dim) + ';' +
-                       QString::number(a.Vis) + ';' + QString::number(a.Pos) + ';' +
-                       QString::number(a.Raggruppa) + QStringLiteral(";>");
+                       QString::number(a.NCampo) + ';' + a.NomeCampo + ';' +
+                       QString::number(a.Dim) + ';' + QString::number(a.Vis) + ';' +
+                       QString::number(a.Pos) + ';' + QString::number(a.Raggruppa) +
+                       QStringLiteral(";>");
         out << QStringLiteral("<FINEASPETTO>") << QString();
         if (!prossimo) break;
         area = kAreaPassiSuccessivi;
@@ -200,12 +213,14 @@ bool DefinizioneQueryFile::Scrivi(int codiceQuery, const QString& percorso) {
     if (righe.isEmpty()) return false;
     TextFileWriter w;
     if (!w.open(percorso)) {
-        prompter_->warning(QStringLiteral("Errore in creazione file \"") + percorso + QStringLiteral("\"!"));
+        prompter_->warning(QStringLiteral("Errore in creazione file \"") + percorso +
+                           QStringLiteral("\"!"));
         return false;
     }
     for (const QString& r : righe) w.writeLine(r);
     if (!w.close()) {
-        prompter_->warning(QStringLiteral("Errore in creazione file \"") + percorso + QStringLiteral("\"!"));
+        prompter_->warning(QStringLiteral("Errore in creazione file \"") + percorso +
+                           QStringLiteral("\"!"));
         return false;
     }
     return true;
@@ -214,7 +229,8 @@ bool DefinizioneQueryFile::Scrivi(int codiceQuery, const QString& percorso) {
 std::optional<int> DefinizioneQueryFile::Importa(const QString& percorso) {
     QFile f(percorso);
     if (!f.open(QIODevice::ReadOnly)) {
-        prompter_->warning(QStringLiteral("Impossibile aprire file \"") + percorso + QStringLiteral("\"!"));
+        prompter_->warning(QStringLiteral("Impossibile aprire file \"") + percorso +
+                           QStringLiteral("\"!"));
         return std::nullopt;
     }
     QString testo = Cp1252::decode(f.readAll());
@@ -250,15 +266,20 @@ std::optional<int> DefinizioneQueryFile::ImportaTesto(const QStringList& righe) 
         trPassi.start();
         CatenaPassi passi(trPassi);
         fb::Statement insQuery(*ditta_, trDitta);
-        insQuery.addLine("INSERT INTO STOQUER(CODICE,TITOLO,TABELLA,PERCORSO,CLASSIFICAZIONE1,CLASSIFICAZIONE2,"
-                         "NOMEEXPORT)");
+        insQuery.addLine(
+            "INSERT INTO STOQUER(CODICE,TITOLO,TABELLA,PERCORSO,CLASSIFICAZIONE1,CLASSIFICAZIONE2,"
+            "NOMEEXPORT)");
         insQuery.addLine("VALUES(:CODICE,:TITOLO,:TABELLA,:PERCORSO,:CLASS1,:CLASS2,:NOMEEXPORT)");
         fb::Statement insInt(dbPassi, trPassi);
-        insInt.addLine("INSERT INTO \"STOINT\" (Codice1, Codice2, Numero, Nome, Mostra, Condizione)");
+        insInt.addLine(
+            "INSERT INTO \"STOINT\" (Codice1, Codice2, Numero, Nome, Mostra, Condizione)");
         insInt.addLine("VALUES (:AREA, :CODICE, :NUMERO, :NOME, :MOSTRA, :CONDIZIONE)");
         fb::Statement insAsp(dbPassi, trPassi);
-        insAsp.addLine("INSERT INTO \"STOASP\" (Codice1, Codice2, NCampo, NomeCampo, Dim, Vis, Pos, Raggruppa)");
-        insAsp.addLine("VALUES (:AREA, :CODICE, :NCAMPO, :NOMECAMPO, :DIM, :VIS, :POS, :RAGGRUPPA)");
+        insAsp.addLine(
+            "INSERT INTO \"STOASP\" (Codice1, Codice2, NCampo, NomeCampo, Dim, Vis, Pos, "
+            "Raggruppa)");
+        insAsp.addLine(
+            "VALUES (:AREA, :CODICE, :NCAMPO, :NOMECAMPO, :DIM, :VIS, :POS, :RAGGRUPPA)");
 
         double passo = 0;
         std::optional<double> precedente, successivo;
@@ -301,9 +322,11 @@ std::optional<int> DefinizioneQueryFile::ImportaTesto(const QStringList& righe) 
                 }
                 continue;
             }
-            if (!riga.contains(QLatin1String("<campo=")) && !riga.contains(QLatin1String("<query=")))
+            if (!riga.contains(QLatin1String("<campo=")) &&
+                !riga.contains(QLatin1String("<query=")))
                 continue;
-            if (sezione == Sezione::Query && riga.contains(QLatin1String("<query=")) && !nuovoCodice) {
+            if (sezione == Sezione::Query && riga.contains(QLatin1String("<query=")) &&
+                !nuovoCodice) {
                 // The new code is free in the query's other database as well, so that
                 // its steps are written under it from the start.
                 int codiceQuery = StoricoAzioni::MassimoCodice(*ditta_);
@@ -354,8 +377,9 @@ std::optional<int> DefinizioneQueryFile::ImportaTesto(const QStringList& righe) 
                          QString::fromStdString(e.text()));
         return std::nullopt;
     }
-    prompter_->warning(sezione == Sezione::FineFile ? QStringLiteral("Importazione completa.")
-                                                    : QStringLiteral("File di importazione query non completo."));
+    prompter_->warning(sezione == Sezione::FineFile
+                           ? QStringLiteral("Importazione completa.")
+                           : QStringLiteral("File di importazione query non completo."));
     return nuovoCodice;
 }
 

@@ -19,7 +19,8 @@ class Prompter;
 
 class DefinizioneQueryFile {
 public:
-    DefinizioneQueryFile(fb::Database& ditta, Prompter& prompter, ArchivioQuery archivio = ArchivioQuery());
+    DefinizioneQueryFile(fb::Database& ditta, Prompter& prompter,
+                         ArchivioQuery archivio = ArchivioQuery());
 
     // The lines of the definition of query `codice`; empty (after the message) when
     // the query or its database cannot be read.

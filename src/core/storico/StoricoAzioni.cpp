@@ -14,7 +14,8 @@ namespace qg {
 
 namespace {
 
-const std::vector<std::string> kLettura{"isc_tpb_read", "isc_tpb_read_committed", "isc_tpb_rec_version"};
+const std::vector<std::string> kLettura{"isc_tpb_read", "isc_tpb_read_committed",
+                                        "isc_tpb_rec_version"};
 constexpr int kTentativiNuovo = 50;
 
 QString testo(const std::exception& e) {
@@ -61,7 +62,8 @@ bool codiceOccupatoStoquer(fb::Database& db, int codice) {
 
 StoricoAzioni::StoricoAzioni(fb::Database& ditta, Prompter& prompter, ArchivioQuery archivio)
     : ditta_(&ditta), prompter_(&prompter), archivio_(std::move(archivio)) {
-    trBlocco_ = std::make_unique<fb::Transaction>(ditta, fb::Transaction::paramsFromMask(kMascheraNoWait));
+    trBlocco_ =
+        std::make_unique<fb::Transaction>(ditta, fb::Transaction::paramsFromMask(kMascheraNoWait));
     blocco_.setTransaction(trBlocco_.get());
     blocco_.setTableName(QStringLiteral("STOQUER"));
     blocco_.setKeyFields({QStringLiteral("CODICE")});
@@ -139,8 +141,9 @@ bool StoricoAzioni::Blocca(int codice) {
 }
 
 std::optional<int> StoricoAzioni::inserisci(const RecordStoquer* v, int minimo) {
-    const char* colonne = v ? "CODICE,TITOLO,TABELLA,PERCORSO,CLASSIFICAZIONE1,CLASSIFICAZIONE2,NOMEEXPORT,NOTE"
-                            : "CODICE";
+    const char* colonne =
+        v ? "CODICE,TITOLO,TABELLA,PERCORSO,CLASSIFICAZIONE1,CLASSIFICAZIONE2,NOMEEXPORT,NOTE"
+          : "CODICE";
     for (int tentativo = 0;; ++tentativo) {
         auto tr = CreaTransazioneNoWait(*ditta_);
         try {
@@ -152,8 +155,9 @@ std::optional<int> StoricoAzioni::inserisci(const RecordStoquer* v, int minimo) 
             st.addLine("      COALESCE(MAX(CODICE),0)+1");
             st.addLine("    FROM");
             st.addLine("      STOQUER");
-            st.addLine(v ? "  ), :MINIMO),"  : "  ), :MINIMO)");
-            if (v) st.addLine("  :TITOLO, :TABELLA, :PERCORSO, :CLASS1, :CLASS2, :NOMEEXPORT, :NOTE");
+            st.addLine(v ? "  ), :MINIMO)," : "  ), :MINIMO)");
+            if (v)
+                st.addLine("  :TITOLO, :TABELLA, :PERCORSO, :CLASS1, :CLASS2, :NOMEEXPORT, :NOTE");
             st.addLine(")");
             st.addLine("RETURNING CODICE");
             st.param("MINIMO").setInt(minimo);
@@ -190,7 +194,8 @@ std::optional<int> StoricoAzioni::inserisci(const RecordStoquer* v, int minimo) 
     }
 }
 
-std::optional<int> StoricoAzioni::Nuovo(const QString& classificazione1, const QString& classificazione2) {
+std::optional<int> StoricoAzioni::Nuovo(const QString& classificazione1,
+                                        const QString& classificazione2) {
     std::optional<int> codice;
     try {
         codice = inserisci(nullptr, 0);
@@ -207,7 +212,9 @@ std::optional<int> StoricoAzioni::Nuovo(const QString& classificazione1, const Q
             fb::Transaction tr(*ditta_);
             tr.start();
             fb::Statement st(*ditta_, tr);
-            st.addLine("UPDATE STOQUER SET CLASSIFICAZIONE1=:C1, CLASSIFICAZIONE2=:C2 WHERE CODICE=:CODICE");
+            st.addLine(
+                "UPDATE STOQUER SET CLASSIFICAZIONE1=:C1, CLASSIFICAZIONE2=:C2 WHERE "
+                "CODICE=:CODICE");
             legaTesto(st.param("C1"), classificazione1);
             legaTesto(st.param("C2"), classificazione2);
             st.param("CODICE").setInt(codice_);
@@ -235,8 +242,9 @@ void StoricoAzioni::copiaInAltroDatabase(const RecordStoquer& r) {
     try {
         tr.start();
         fb::Statement st(*altro, tr);
-        for (const char* l : {"UPDATE OR INSERT INTO STOQUER(", "CODICE,", "TITOLO,", "NOTE,", "TABELLA", ")",
-                              "VALUES(", ":CODICE,", ":TITOLO,", ":NOTE,", ":TABELLA", ")"})
+        for (const char* l :
+             {"UPDATE OR INSERT INTO STOQUER(", "CODICE,", "TITOLO,", "NOTE,", "TABELLA", ")",
+              "VALUES(", ":CODICE,", ":TITOLO,", ":NOTE,", ":TABELLA", ")"})
             st.addLine(l);
         st.param("CODICE").setInt(r.Codice);
         legaTesto(st.param("TITOLO"), r.Titolo);
@@ -249,8 +257,9 @@ void StoricoAzioni::copiaInAltroDatabase(const RecordStoquer& r) {
         tr.commit();
     } catch (const std::exception& e) {
         rollbackSilenzioso(tr);
-        prompter_->error(QStringLiteral("Errore interno durante l'aggiornamento di STOQUER sul database \"") +
-                         r.Percorso + QStringLiteral("\":\n") + testo(e));
+        prompter_->error(
+            QStringLiteral("Errore interno durante l'aggiornamento di STOQUER sul database \"") +
+            r.Percorso + QStringLiteral("\":\n") + testo(e));
     }
 }
 
@@ -258,7 +267,8 @@ bool StoricoAzioni::Memorizza(const RecordStoquer& r) {
     if (stato_ == Consultazione) return true;
     if (prompter_->question(QStringLiteral("Memorizzo le ultime modifiche?"), Prompter::YesNo) !=
         Prompter::Answer::Yes) {
-        prompter_->warning(QStringLiteral("Si prega di premere Annulla prima di abbandonare il record"));
+        prompter_->warning(
+            QStringLiteral("Si prega di premere Annulla prima di abbandonare il record"));
         return false;
     }
     Sblocca();
@@ -269,7 +279,9 @@ bool StoricoAzioni::Memorizza(const RecordStoquer& r) {
         fb::Statement st(*ditta_, tr);
         st.addLine("UPDATE \"STOQUER\" SET");
         st.addLine("CODICE=:CODICE, TITOLO=:TITOLO, TABELLA=:TABELLA, PERCORSO=:PERCORSO,");
-        st.addLine("CLASSIFICAZIONE1=:CLASS1, CLASSIFICAZIONE2=:CLASS2, NOMEEXPORT=:NOMEEXPORT, NOTE=:NOTE");
+        st.addLine(
+            "CLASSIFICAZIONE1=:CLASS1, CLASSIFICAZIONE2=:CLASS2, NOMEEXPORT=:NOMEEXPORT, "
+            "NOTE=:NOTE");
         st.addLine("WHERE (CODICE=:OLD_CODICE)");
         st.param("CODICE").setInt(r.Codice);
         legaTesto(st.param("TITOLO"), r.Titolo);
@@ -324,7 +336,8 @@ bool StoricoAzioni::Elimina(std::optional<int> codice) {
     if (!Riposiziona(codice) || !Blocca(*codice)) return false;
     const auto r = leggi(*codice);
     const auto risposta = prompter_->question(
-        QStringLiteral("Confermare eliminazione record e relativa query collegata?"), Prompter::OkCancel);
+        QStringLiteral("Confermare eliminazione record e relativa query collegata?"),
+        Prompter::OkCancel);
     Sblocca();
     if (risposta != Prompter::Answer::Ok || !r) return false;
 
@@ -406,7 +419,8 @@ std::optional<int> StoricoAzioni::Duplica(std::optional<int> codice) {
 std::optional<int> StoricoAzioni::RiassegnaNumero(std::optional<int> codice) {
     if (!Riposiziona(codice)) return std::nullopt;
     QString valore;
-    if (!prompter_->inputText(QStringLiteral("Query"), QStringLiteral("Inserire il nuovo codice"), valore))
+    if (!prompter_->inputText(QStringLiteral("Query"), QStringLiteral("Inserire il nuovo codice"),
+                              valore))
         return std::nullopt;
     valore = valore.trimmed();
     if (valore.isEmpty()) return std::nullopt;
@@ -425,7 +439,8 @@ std::optional<int> StoricoAzioni::RiassegnaNumero(std::optional<int> codice) {
     fb::Transaction trDitta(*ditta_);
     fb::Transaction trAltro(dbQuery);
     try {
-        if (codiceOccupatoStoquer(*ditta_, nuovo) || (altro && codiceOccupatoStoquer(*altro, nuovo))) {
+        if (codiceOccupatoStoquer(*ditta_, nuovo) ||
+            (altro && codiceOccupatoStoquer(*altro, nuovo))) {
             prompter_->warning(QStringLiteral("Codice già occupato STOQUER"));
             return std::nullopt;
         }
@@ -464,13 +479,15 @@ std::optional<int> StoricoAzioni::RiassegnaNumero(std::optional<int> codice) {
 
 bool StoricoAzioni::PuoChiudere() {
     if (stato_ == Consultazione) return true;
-    prompter_->warning(QStringLiteral(
-        "E' necessario memorizzare o annullare le modifiche in corso prima di chiudere la finestra"));
+    prompter_->warning(
+        QStringLiteral("E' necessario memorizzare o annullare le modifiche in corso prima di "
+                       "chiudere la finestra"));
     return false;
 }
 
 void StoricoAzioni::erroreInterno(const QString& azione, const std::exception& e) {
-    prompter_->error(QStringLiteral("Errore interno durante ") + azione + QStringLiteral(":\n") + testo(e));
+    prompter_->error(QStringLiteral("Errore interno durante ") + azione + QStringLiteral(":\n") +
+                     testo(e));
 }
 
 }  // namespace qg

@@ -30,7 +30,8 @@ public:
     // Interface states of the history view.
     enum Stato { Modifica = 0, Consultazione = 1, Inserimento = 2 };
 
-    StoricoAzioni(fb::Database& ditta, Prompter& prompter, ArchivioQuery archivio = ArchivioQuery());
+    StoricoAzioni(fb::Database& ditta, Prompter& prompter,
+                  ArchivioQuery archivio = ArchivioQuery());
     ~StoricoAzioni();
     StoricoAzioni(const StoricoAzioni&) = delete;
     StoricoAzioni& operator=(const StoricoAzioni&) = delete;
@@ -54,7 +55,8 @@ public:
     // "Nuovo": a row with a new code, computed inside the insert; when another program
     // took the same code at the same moment the next one is tried. Enters the insert
     // state with the filter classifications copied into the row.
-    std::optional<int> Nuovo(const QString& classificazione1 = {}, const QString& classificazione2 = {});
+    std::optional<int> Nuovo(const QString& classificazione1 = {},
+                             const QString& classificazione2 = {});
     // "Edit X": re-locate, lock, enter the edit state.
     bool Edit(std::optional<int> codice);
     // "Memorizza": asks before posting; copies CODICE, TITOLO, NOTE and TABELLA into

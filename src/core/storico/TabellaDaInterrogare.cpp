@@ -34,8 +34,10 @@ bool TabellaDaInterrogare::Scegli(fb::Database& ditta, const QString& percorso, 
     return true;
 }
 
-std::unique_ptr<TabellaDaInterrogare> TabellaDaInterrogare::Apri(fb::Database& ditta, const QString& tabella,
-                                                                 const QString& percorso, Prompter& prompter,
+std::unique_ptr<TabellaDaInterrogare> TabellaDaInterrogare::Apri(fb::Database& ditta,
+                                                                 const QString& tabella,
+                                                                 const QString& percorso,
+                                                                 Prompter& prompter,
                                                                  const ArchivioQuery& archivio) {
     if (tabella.trimmed().isEmpty()) {
         prompter.warning(QStringLiteral("Si prega di scegliere una tabella da interrogare"));
@@ -50,7 +52,8 @@ std::unique_ptr<TabellaDaInterrogare> TabellaDaInterrogare::Apri(fb::Database& d
         t->db_ = t->altro_.get();
     }
     QString manca = QStringLiteral("Tabella \"") + tabella + QStringLiteral("\" non trovata");
-    if (!percorso.isEmpty()) manca += QStringLiteral(" nell'archivio \"") + percorso + QStringLiteral("\"");
+    if (!percorso.isEmpty())
+        manca += QStringLiteral(" nell'archivio \"") + percorso + QStringLiteral("\"");
     try {
         if (!IBEsisteTabella(*t->db_, tabella)) {
             prompter.warning(manca);

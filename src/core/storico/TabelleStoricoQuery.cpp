@@ -55,8 +55,8 @@ int dimensione(fb::Database& db, const QString& tabella, const QString& campo) {
     return i < 0 ? -1 : campi[i].Dimensione;
 }
 
-void creaStep(fb::Database& db, const std::string& tabella, std::initializer_list<std::string> colonne,
-              const std::string& chiave) {
+void creaStep(fb::Database& db, const std::string& tabella,
+              std::initializer_list<std::string> colonne, const std::string& chiave) {
     fb::Transaction tr(db);
     tr.start();
     try {
@@ -79,9 +79,10 @@ QString impossibileAggiornare(const QString& tabella) {
            QStringLiteral(". Per aggiornarlo provare ad accedere in un secondo ") +
            QStringLiteral("momento a questa schermata.");
 }
-const QString kNomiLunghi = QStringLiteral(" Finchè non verrà aggiornato non ") +
-                            QStringLiteral("sarà possibile trattare campi di tabelle con un nome contenente ") +
-                            QStringLiteral("più di 28 caratteri");
+const QString kNomiLunghi =
+    QStringLiteral(" Finchè non verrà aggiornato non ") +
+    QStringLiteral("sarà possibile trattare campi di tabelle con un nome contenente ") +
+    QStringLiteral("più di 28 caratteri");
 
 void preparaStoint(fb::Database& db, Prompter& prompter) {
     const QString t = TabelleStoricoQuery::kStoint;
@@ -89,10 +90,12 @@ void preparaStoint(fb::Database& db, Prompter& prompter) {
         const int condizione = dimensione(db, t, QStringLiteral("CONDIZIONE"));
         if (condizione >= 0 && condizione < 1024) {
             try {
-                eseguiDdl(db, {"ALTER TABLE " + t.toStdString(), "ALTER CONDIZIONE TYPE VARCHAR(1024)"});
+                eseguiDdl(
+                    db, {"ALTER TABLE " + t.toStdString(), "ALTER CONDIZIONE TYPE VARCHAR(1024)"});
             } catch (const fb::Error& e) {
-                prompter.error(QStringLiteral("Errore interno durante l'aggiornamento della tabella ") + t +
-                               QStringLiteral(":\n") + testoErrore(e));
+                prompter.error(
+                    QStringLiteral("Errore interno durante l'aggiornamento della tabella ") + t +
+                    QStringLiteral(":\n") + testoErrore(e));
             }
         }
     } else {
@@ -129,12 +132,15 @@ void preparaStoquer(fb::Database& db, Prompter& prompter) {
     if (tabella >= 0 && tabella <= 30) {
         try {
             eseguiDdl(db, {"ALTER TABLE STOQUER ALTER TABELLA TYPE VARCHAR(31)"});
-            prompter.info(QStringLiteral(
-                "Tracciato della tabella STOQUER aggiornato per memorizzare nomi delle tabelle lunghi"));
+            prompter.info(
+                QStringLiteral("Tracciato della tabella STOQUER aggiornato per memorizzare nomi "
+                               "delle tabelle lunghi"));
         } catch (const fb::Error&) {
             prompter.warning(QStringLiteral(
-                "Impossibile aggiornare il tracciato della tabella STOQUER.Per aggiornarlo provare ad "
-                "accedere in un secondo momento a questa schermata. Finchè non verrà aggiornato non sarà "
+                "Impossibile aggiornare il tracciato della tabella STOQUER.Per aggiornarlo provare "
+                "ad "
+                "accedere in un secondo momento a questa schermata. Finchè non verrà aggiornato "
+                "non sarà "
                 "possibile trattare campi di tabelle con un nome contenente più di 28 caratteri"));
         }
     }
@@ -146,8 +152,8 @@ void passo(Prompter& prompter, const QString& tabella, const std::function<void(
     try {
         f();
     } catch (const fb::Error& e) {
-        prompter.error(QStringLiteral("Errore interno durante l'aggiornamento della tabella ") + tabella +
-                       QStringLiteral(":\n") + testoErrore(e));
+        prompter.error(QStringLiteral("Errore interno durante l'aggiornamento della tabella ") +
+                       tabella + QStringLiteral(":\n") + testoErrore(e));
     }
 }
 
@@ -166,17 +172,19 @@ bool TabelleStoricoQuery::CreaStoasp(fb::Database& db) {
     if (esiste(db, kStoasp)) return false;
     creaStep(db, "STOASP",
              {"Codice1 INTEGER Not Null,", "Codice2 Float Not Null,", "NCampo INTEGER Not Null,",
-              "NomeCampo VarChar(31),", "Dim INTEGER,", "Vis INTEGER,", "Pos INTEGER,", "Raggruppa INTEGER,"},
+              "NomeCampo VarChar(31),", "Dim INTEGER,", "Vis INTEGER,", "Pos INTEGER,",
+              "Raggruppa INTEGER,"},
              "Codice1,Codice2,NCampo");
     return true;
 }
 
 bool TabelleStoricoQuery::CreaStoquer(fb::Database& db) {
     if (esiste(db, kStoquer)) return false;
-    eseguiDdl(db, {"CREATE TABLE \"STOQUER\" (", "Codice INTEGER Not Null,", "Titolo VarChar(40),",
-                   "Tabella VarChar(31),", "Percorso VarChar(128),", "CLASSIFICAZIONE1 VARCHAR(20),",
-                   "CLASSIFICAZIONE2 VARCHAR(20),", "NOMEEXPORT VARCHAR(31),", "NOTE Blob sub_type 1,",
-                   "CONSTRAINT \"STOQUER_CHIAVEPRIMARIA\" PRIMARY KEY (Codice))"});
+    eseguiDdl(db,
+              {"CREATE TABLE \"STOQUER\" (", "Codice INTEGER Not Null,", "Titolo VarChar(40),",
+               "Tabella VarChar(31),", "Percorso VarChar(128),", "CLASSIFICAZIONE1 VARCHAR(20),",
+               "CLASSIFICAZIONE2 VARCHAR(20),", "NOMEEXPORT VARCHAR(31),", "NOTE Blob sub_type 1,",
+               "CONSTRAINT \"STOQUER_CHIAVEPRIMARIA\" PRIMARY KEY (Codice))"});
     return true;
 }
 
@@ -199,8 +207,9 @@ void TabelleStoricoQuery::CheckStoQuery(fb::Database& db, Prompter& prompter) {
         if (tr.active()) tr.commit();
         for (const char* aggiunta : mancanti) eseguiDdl(db, {"ALTER TABLE STOQUER", aggiunta});
     } catch (const fb::Error& e) {
-        prompter.error(QStringLiteral("Errore interno durante l'aggiornamento della tabella STOQUER:\n") +
-                       testoErrore(e));
+        prompter.error(
+            QStringLiteral("Errore interno durante l'aggiornamento della tabella STOQUER:\n") +
+            testoErrore(e));
     }
 }
 
@@ -223,9 +232,9 @@ QStringList TabelleStoricoQuery::Classificazioni(fb::Database& db, int n) {
     tr.start();
     fb::Statement st(db, tr);
     st.setParamCheck(false);
-    for (const std::string& r : {std::string("SELECT"), std::string("  DESCRIZIONE"), std::string("FROM"),
-                                 "  QUERYCLASS" + std::to_string(n), std::string("ORDER BY"),
-                                 std::string("  DESCRIZIONE")})
+    for (const std::string& r : {std::string("SELECT"), std::string("  DESCRIZIONE"),
+                                 std::string("FROM"), "  QUERYCLASS" + std::to_string(n),
+                                 std::string("ORDER BY"), std::string("  DESCRIZIONE")})
         st.addLine(r);
     st.execute();
     for (; !st.eof(); st.next()) voci << QString::fromStdString(st.field(0).asString());

@@ -19,8 +19,8 @@ class TTabForm;
 
 class TabelleStoricoQuery {
 public:
-    static const QString kStoint;  // "STOINT"
-    static const QString kStoasp;  // "STOASP"
+    static const QString kStoint;   // "STOINT"
+    static const QString kStoasp;   // "STOASP"
     static const QString kStoquer;  // "STOQUER"
 
     // Steps 2 to 5 of the start: STOINT, STOASP, STOQUER and CheckStoQuery.

@@ -22,7 +22,8 @@ protected:
         TabelleStoricoQuery::Prepara(t.db(), p);
         // Query 1 on CLIENTI with two successive steps, 5 and 6.
         t.exec(
-            "CREATE TABLE CLIENTI (CODICE INTEGER NOT NULL, NOME VARCHAR(30), NATO DATE, NOTE BLOB SUB_TYPE 1);\n"
+            "CREATE TABLE CLIENTI (CODICE INTEGER NOT NULL, NOME VARCHAR(30), NATO DATE, NOTE BLOB "
+            "SUB_TYPE 1);\n"
             "INSERT INTO STOQUER (CODICE, TITOLO, TABELLA, CLASSIFICAZIONE1, NOMEEXPORT) "
             "VALUES (1, 'Città', 'CLIENTI', 'VENDITE', 'EXP');\n"
             "INSERT INTO STOINT VALUES (0, 1, 1, 'CODICE', 1, '(CODICE<4)');\n"
@@ -45,8 +46,8 @@ protected:
     std::string passi(const std::string& dove) {
         return t.scalar(
             "SELECT LIST(Codice1 || '/' || CAST(Codice2 AS INTEGER) || '/' || Nome || '/' || "
-            "COALESCE(Condizione, ''), ' ') FROM (SELECT * FROM STOINT WHERE " + dove +
-            " ORDER BY Codice1, Codice2, Numero)");
+            "COALESCE(Condizione, ''), ' ') FROM (SELECT * FROM STOINT WHERE " +
+            dove + " ORDER BY Codice1, Codice2, Numero)");
     }
 
     qgtest::TempDatabase t;
@@ -138,7 +139,8 @@ TEST_F(DefinizioneQueryFileTest, LoadingGivesANewQueryWithANewChain) {
               "0/2/CODICE/(CODICE<4) 0/2/NOME/ 0/2/QUERY SUCCESSIVA/7 "
               "2000/7/QUERY PRECEDENTE/2 2000/7/CODICE/ 2000/7/QUERY SUCCESSIVA/8 "
               "2000/8/QUERY PRECEDENTE/7 2000/8/CODICE/ROSSI");
-    EXPECT_EQ(t.scalar("SELECT LIST(NomeCampo || Raggruppa) FROM STOASP WHERE Codice2=2"), "CODICE100,NOME0");
+    EXPECT_EQ(t.scalar("SELECT LIST(NomeCampo || Raggruppa) FROM STOASP WHERE Codice2=2"),
+              "CODICE100,NOME0");
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM STOASP WHERE Codice1=2000 AND Codice2=8"), "1");
 }
 
@@ -148,7 +150,8 @@ TEST_F(DefinizioneQueryFileTest, AFileCutBeforeItsEndStoresWhatItRead) {
     righe = righe.mid(0, righe.indexOf("<TESTAASPETTO>"));
     EXPECT_EQ(d.ImportaTesto(righe), 2);
     EXPECT_EQ(p.messages(), QStringList({"warning: File di importazione query non completo."}));
-    EXPECT_EQ(passi("Codice1=0 AND Codice2=2"), "0/2/CODICE/(CODICE<4) 0/2/NOME/ 0/2/QUERY SUCCESSIVA/7");
+    EXPECT_EQ(passi("Codice1=0 AND Codice2=2"),
+              "0/2/CODICE/(CODICE<4) 0/2/NOME/ 0/2/QUERY SUCCESSIVA/7");
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM STOASP WHERE Codice2=2"), "0");
 }
 
@@ -157,8 +160,9 @@ TEST_F(DefinizioneQueryFileTest, FilesThatCannotBeOpenedOrCreatedAreTold) {
     const QString cartella = QString::fromStdString(t.dir().file("manca/x.txt"));
     EXPECT_FALSE(d.Scrivi(1, cartella));
     EXPECT_FALSE(d.Importa(cartella));
-    EXPECT_EQ(p.messages(), QStringList({"warning: Errore in creazione file \"" + cartella + "\"!",
-                                         "warning: Impossibile aprire file \"" + cartella + "\"!"}));
+    EXPECT_EQ(p.messages(),
+              QStringList({"warning: Errore in creazione file \"" + cartella + "\"!",
+                           "warning: Impossibile aprire file \"" + cartella + "\"!"}));
 }
 
 TEST(LeggiCampo, FieldsAreCountedAfterTheFirstEqualsSign) {

@@ -4,8 +4,8 @@
 
 #include "core/storico/StoricoAzioni.h"
 #include "core/storico/TabellaDaInterrogare.h"
-#include "fb/Table.h"
 #include "core/storico/TabelleStoricoQuery.h"
+#include "fb/Table.h"
 #include "fb/Transaction.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDatabase.h"
@@ -33,7 +33,8 @@ protected:
     std::string passi(qgtest::TempDatabase& db) {
         return db.scalar(
             "SELECT LIST(Codice1 || '/' || CAST(Codice2 AS INTEGER) || '/' || Nome || '/' || "
-            "COALESCE(Condizione, ''), ' ') FROM (SELECT * FROM STOINT ORDER BY Codice1, Codice2, Numero)");
+            "COALESCE(Condizione, ''), ' ') FROM (SELECT * FROM STOINT ORDER BY Codice1, Codice2, "
+            "Numero)");
     }
 
     qgtest::TempDatabase t;
@@ -55,9 +56,10 @@ TEST_F(StoricoAzioniTest, ARowEditedByAnotherSessionIsBusyUntilItIsSaved) {
 
     // Closing is refused while editing; saving releases the row.
     EXPECT_FALSE(altra.PuoChiudere());
-    EXPECT_EQ(p2.messages().last(),
-              "warning: E' necessario memorizzare o annullare le modifiche in corso prima di chiudere la "
-              "finestra");
+    EXPECT_EQ(
+        p2.messages().last(),
+        "warning: E' necessario memorizzare o annullare le modifiche in corso prima di chiudere la "
+        "finestra");
     p2.answer(Answer::Yes);
     RecordStoquer r = *altra.leggi(1);
     r.Titolo = "Clienti d'Italia";
@@ -83,11 +85,12 @@ TEST_F(StoricoAzioniTest, SaveAsksFirstAndAnEmptyListOrAGoneRowIsTold) {
     EXPECT_EQ(a.stato(), StoricoAzioni::Modifica);
     p.answer(Answer::Yes);
     EXPECT_TRUE(a.Memorizza(r));
-    EXPECT_EQ(p.messages(), QStringList({"warning: Selezionare un record",
-                                         "warning: Record eliminato in un'altra sessione",
-                                         "question: Memorizzo le ultime modifiche?",
-                                         "warning: Si prega di premere Annulla prima di abbandonare il record",
-                                         "question: Memorizzo le ultime modifiche?"}));
+    EXPECT_EQ(p.messages(),
+              QStringList({"warning: Selezionare un record",
+                           "warning: Record eliminato in un'altra sessione",
+                           "question: Memorizzo le ultime modifiche?",
+                           "warning: Si prega di premere Annulla prima di abbandonare il record",
+                           "question: Memorizzo le ultime modifiche?"}));
     EXPECT_EQ(t.scalar("SELECT NOTE FROM STOQUER WHERE CODICE=1"), "da rivedere");
     // Cleared notes are stored as NULL.
     ASSERT_TRUE(a.Edit(1));
@@ -111,12 +114,15 @@ TEST_F(StoricoAzioniTest, NewTakesTheNextCodeEvenWhenAnotherProgramTookItAtTheSa
     tr.start();
     {
         fb::Statement st(*altra, tr);
-        st.setSql("INSERT INTO STOQUER(CODICE) VALUES((SELECT COALESCE(MAX(CODICE),0)+1 FROM STOQUER))");
+        st.setSql(
+            "INSERT INTO STOQUER(CODICE) VALUES((SELECT COALESCE(MAX(CODICE),0)+1 FROM STOQUER))");
         st.execute();
     }
     EXPECT_EQ(a.Nuovo(), 3);
     tr.commit();
-    EXPECT_EQ(t.scalar("SELECT LIST(CODICE, ',') FROM (SELECT CODICE FROM STOQUER ORDER BY CODICE)"), "1,2,3");
+    EXPECT_EQ(
+        t.scalar("SELECT LIST(CODICE, ',') FROM (SELECT CODICE FROM STOQUER ORDER BY CODICE)"),
+        "1,2,3");
     EXPECT_TRUE(p.messages().isEmpty()) << p.messages().join("\n").toStdString();
     a.Annulla();
 }
@@ -134,15 +140,17 @@ TEST_F(StoricoAzioniTest, DuplicateCopiesTheWholeChainUnderNewStepCodes) {
     // Deleting removes the whole chain of the copy and nothing of the original.
     p.answer(Answer::Ok);
     ASSERT_TRUE(a.Elimina(2));
-    EXPECT_EQ(passi(t), "0/1/CODICE/ 0/1/QUERY SUCCESSIVA/5 2000/5/QUERY PRECEDENTE/1 2000/5/CODICE/");
+    EXPECT_EQ(passi(t),
+              "0/1/CODICE/ 0/1/QUERY SUCCESSIVA/5 2000/5/QUERY PRECEDENTE/1 2000/5/CODICE/");
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM STOASP"), "2");
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM STOQUER"), "1");
 }
 
 TEST_F(StoricoAzioniTest, RenumberRefusesACodeInUseAnywhere) {
-    t.exec("INSERT INTO STOQUER (CODICE) VALUES (3);\n"
-           "INSERT INTO STOINT VALUES (0, 4, 1, 'X', 1, NULL);\n"
-           "INSERT INTO STOASP VALUES (0, 7, 0, 'X', 10, 1, 0, 0);\n");
+    t.exec(
+        "INSERT INTO STOQUER (CODICE) VALUES (3);\n"
+        "INSERT INTO STOINT VALUES (0, 4, 1, 'X', 1, NULL);\n"
+        "INSERT INTO STOASP VALUES (0, 7, 0, 'X', 10, 1, 0, 0);\n");
     StoricoAzioni a(t.db(), p);
     p.text("3").text("4").text("7").text("").text("9");
     for (int i = 0; i < 4; ++i) EXPECT_FALSE(a.RiassegnaNumero(1));
@@ -151,9 +159,12 @@ TEST_F(StoricoAzioniTest, RenumberRefusesACodeInUseAnywhere) {
     for (const char* m : {"Codice già occupato STOQUER", "Codice già occupato STOINT",
                           "Codice già occupato STOASP"})
         attesi << "inputText: Query" << QString("warning: ") + m;
-    attesi << "inputText: Query" << "inputText: Query";
+    attesi << "inputText: Query"
+           << "inputText: Query";
     EXPECT_EQ(p.messages(), attesi);
-    EXPECT_EQ(t.scalar("SELECT LIST(CODICE, ',') FROM (SELECT CODICE FROM STOQUER ORDER BY CODICE)"), "3,9");
+    EXPECT_EQ(
+        t.scalar("SELECT LIST(CODICE, ',') FROM (SELECT CODICE FROM STOQUER ORDER BY CODICE)"),
+        "3,9");
     EXPECT_EQ(passi(t),
               "0/4/X/ 0/9/CODICE/ 0/9/QUERY SUCCESSIVA/5 2000/5/QUERY PRECEDENTE/9 2000/5/CODICE/");
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM STOASP WHERE Codice1=0 AND Codice2=9"), "1");
@@ -165,9 +176,10 @@ TEST_F(StoricoAzioniTest, AQueryOnAMissingDatabaseIsNeitherDeletedNorIsTheFileCr
     StoricoAzioni a(t.db(), p);
     p.answer(Answer::Ok);
     EXPECT_FALSE(a.Elimina(1));
-    EXPECT_EQ(p.messages(), QStringList({"question: Confermare eliminazione record e relativa query collegata?",
-                                         QString("warning: L'archivio \"") + QString::fromStdString(mancante) +
-                                             "\" non è stato trovato"}));
+    EXPECT_EQ(p.messages(),
+              QStringList({"question: Confermare eliminazione record e relativa query collegata?",
+                           QString("warning: L'archivio \"") + QString::fromStdString(mancante) +
+                               "\" non è stato trovato"}));
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM STOQUER"), "1");
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM STOINT"), "4");
     EXPECT_FALSE(std::filesystem::exists(mancante));
@@ -187,8 +199,10 @@ protected:
             "INSERT INTO STOINT VALUES (2000, 5, 1, 'QUERY PRECEDENTE', 4, '1');\n"
             "INSERT INTO STOASP VALUES (0, 1, 0, 'CODICE', 10, 1, 0, 0);\n"
             "INSERT INTO STOQUER (CODICE, TITOLO) VALUES (1, 'Clienti');\n");
-        t.exec("DELETE FROM STOINT;\nDELETE FROM STOASP;\n"
-               "UPDATE STOQUER SET PERCORSO='" + altro.path() + "' WHERE CODICE=1;\n");
+        t.exec(
+            "DELETE FROM STOINT;\nDELETE FROM STOASP;\n"
+            "UPDATE STOQUER SET PERCORSO='" +
+            altro.path() + "' WHERE CODICE=1;\n");
     }
     qgtest::TempDatabase altro;
 };
@@ -200,7 +214,8 @@ TEST_F(DueDatabase, SaveCopiesTheRowAndCodesStayUniqueAcrossBothDatabases) {
     r.Titolo = "Clienti nuovi";
     p.answer(Answer::Yes);
     ASSERT_TRUE(a.Memorizza(r));
-    EXPECT_EQ(altro.scalar("SELECT TITOLO || TABELLA FROM STOQUER WHERE CODICE=1"), "Clienti nuoviCLIENTI");
+    EXPECT_EQ(altro.scalar("SELECT TITOLO || TABELLA FROM STOQUER WHERE CODICE=1"),
+              "Clienti nuoviCLIENTI");
     EXPECT_EQ(a.CodicePerAltroDatabase(QString::fromStdString(altro.path()), 1), 21);
 
     p.answer(Answer::Yes);
@@ -239,7 +254,8 @@ TEST(TabellaDaInterrogare, ChosenInTheCompanyOrInAnotherDatabaseNeverCreated) {
     p.table("CLIENTI").table("MOVIMENTI");
     ASSERT_TRUE(TabellaDaInterrogare::Scegli(t.db(), "", p, archivio, scelta));
     EXPECT_EQ(scelta, "CLIENTI");
-    ASSERT_TRUE(TabellaDaInterrogare::Scegli(t.db(), QString::fromStdString(altro.path()), p, archivio, scelta));
+    ASSERT_TRUE(TabellaDaInterrogare::Scegli(t.db(), QString::fromStdString(altro.path()), p,
+                                             archivio, scelta));
     EXPECT_EQ(scelta, "MOVIMENTI");
     ASSERT_EQ(p.transcript().size(), 2);
     EXPECT_EQ(p.transcript()[0].detail, "CLIENTI");
@@ -250,13 +266,14 @@ TEST(TabellaDaInterrogare, ChosenInTheCompanyOrInAnotherDatabaseNeverCreated) {
     EXPECT_FALSE(TabellaDaInterrogare::Scegli(t.db(), mancante, p, archivio, scelta));
     EXPECT_FALSE(TabellaDaInterrogare::Apri(t.db(), "CLIENTI", mancante, p, archivio));
     EXPECT_FALSE(TabellaDaInterrogare::Apri(t.db(), "", "", p, archivio));
-    EXPECT_FALSE(TabellaDaInterrogare::Apri(t.db(), "FORNITORI", QString::fromStdString(altro.path()), p,
-                                            archivio));
+    EXPECT_FALSE(TabellaDaInterrogare::Apri(t.db(), "FORNITORI",
+                                            QString::fromStdString(altro.path()), p, archivio));
     const QString nonTrovato = "warning: L'archivio \"" + mancante + "\" non è stato trovato";
-    EXPECT_EQ(p.messages(), QStringList({nonTrovato, nonTrovato,
-                                         "warning: Si prega di scegliere una tabella da interrogare",
-                                         "warning: Tabella \"FORNITORI\" non trovata nell'archivio \"" +
-                                             QString::fromStdString(altro.path()) + "\""}));
+    EXPECT_EQ(p.messages(),
+              QStringList({nonTrovato, nonTrovato,
+                           "warning: Si prega di scegliere una tabella da interrogare",
+                           "warning: Tabella \"FORNITORI\" non trovata nell'archivio \"" +
+                               QString::fromStdString(altro.path()) + "\""}));
     EXPECT_FALSE(std::filesystem::exists(mancante.toStdString()));
 
     auto aperta = TabellaDaInterrogare::Apri(t.db(), "CLIENTI", "", p, archivio);
