@@ -1,5 +1,7 @@
 #include "ui/query/RisultatoModel.h"
 
+#include <algorithm>
+
 #include <ibase.h>
 
 #include "core/common/Formats.h"
@@ -29,7 +31,12 @@ void RisultatoModel::imposta(MotoreQuery* motore) {
         else if (motore_->risultato().active())
             sorgente_ = std::make_unique<GridSorgenteDataset>(motore_->risultato());
     }
-    if (sorgente_) righe_ = std::min(sorgente_->righe(), kBlocco);
+    if (sorgente_) {
+        // The first screen is read at once.
+        if (sorgente_->righe() < kBlocco && sorgente_->altreRighe())
+            sorgente_->leggiAltre(kBlocco - sorgente_->righe());
+        righe_ = std::min(sorgente_->righe(), kBlocco);
+    }
     tipi_.assign(size_t(campi()), 0);
     endResetModel();
 }

@@ -1,5 +1,7 @@
 #include "ui/query/TIBLQueryForm.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
