@@ -32,6 +32,7 @@ Error Error::fromStatus(const intptr_t* status, const std::string& context) {
 
     std::vector<intptr_t> codes;
     int osError = 0;
+    std::string osText;
     // Walk the vector: isc_arg_gds codes, and the operating system error that
     // the engine attaches to I/O failures.
     for (const ISC_STATUS* s = status; *s != isc_arg_end;) {
@@ -46,6 +47,9 @@ Error Error::fromStatus(const intptr_t* status, const std::string& context) {
             case isc_arg_dos:
                 if (!osError) osError = int(val);
                 break;
+            case isc_arg_interpreted:
+                if (osText.empty() && val) osText = reinterpret_cast<const char*>(val);
+                break;
             case isc_arg_cstring:
                 ++s;  // length, pointer
                 break;
@@ -53,7 +57,9 @@ Error Error::fromStatus(const intptr_t* status, const std::string& context) {
                 break;
         }
     }
-    return Error(text, sqlcode, std::string(state, strnlen(state, 5)), std::move(codes), osError);
+    Error e(text, sqlcode, std::string(state, strnlen(state, 5)), std::move(codes), osError);
+    e.osText_ = std::move(osText);
+    return e;
 }
 
 bool Error::hasGds(intptr_t code) const noexcept {
@@ -69,7 +75,19 @@ bool Error::isMissingDatabaseFile() const noexcept {
     // other codes.
     if (!hasGds(isc_io_error)) return false;
     if (hasGds(isc_login) || hasGds(isc_network_error) || hasGds(isc_bad_db_format)) return false;
-    return osError_ == ENOENT || osError_ == 2 || osError_ == 3;
+    if (osError_) return osError_ == ENOENT || osError_ == 2 || osError_ == 3;
+    // Through a server the code arrives as the server system's own text.
+    static const char* const kNotFound[] = {
+        "No such file or directory",                  // Unix
+        "The system cannot find the file specified",  // Windows
+        "The system cannot find the path specified",
+        "Impossibile trovare il file specificato",    // Windows in Italian
+        "Impossibile trovare il percorso specificato",
+    };
+    if (!hasGds(isc_io_open_err)) return false;
+    for (const char* t : kNotFound)
+        if (osText_.find(t) != std::string::npos) return true;
+    return false;
 }
 
 bool Error::isLockConflict() const noexcept {

@@ -24,6 +24,9 @@ public:
     // Operating system error code carried by the status vector (errno or
     // GetLastError() of the machine that runs the engine), 0 when none.
     int osError() const noexcept { return osError_; }
+    // The operating system's own text, as a server sends it in place of the
+    // code ("No such file or directory"), empty when none.
+    const std::string& osText() const noexcept { return osText_; }
 
     // The server said the database file does not exist (and nothing else:
     // not a wrong password, not an unreachable server, not a damaged file).
@@ -37,6 +40,7 @@ private:
     std::string sqlstate_;
     std::vector<intptr_t> gdsCodes_;
     int osError_;
+    std::string osText_;
 };
 
 }  // namespace fb
