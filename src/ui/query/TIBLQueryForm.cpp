@@ -10,12 +10,14 @@
 #include <QDialogButtonBox>
 #include <QFontDialog>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -27,6 +29,7 @@
 #include "core/common/Prompter.h"
 #include "core/query/CatenaQuery.h"
 #include "core/query/MotoreQuery.h"
+#include "core/query/OrdinamentoTotali.h"
 #include "core/query/QueryCollegate.h"
 #include "core/query/SommaRaggruppamento.h"
 #include "core/query/SommaRisultato.h"
@@ -187,7 +190,7 @@ void TIBLQueryForm::costruisciRisultato() {
     auto* somma = nuovoPulsante(QStringLiteral("So&mma"), pagina, barra);
     connect(somma, &QPushButton::clicked, this, &TIBLQueryForm::Somma);
     auto* ordTot = nuovoPulsante(QStringLiteral("&Ord./Tot."), pagina, barra);
-    ordTot->setEnabled(false);
+    connect(ordTot, &QPushButton::clicked, this, &TIBLQueryForm::OrdinamentoTotali);
     auto* grafico = nuovoPulsante(QStringLiteral("&Grafico"), pagina, barra);
     grafico->setEnabled(false);
     connect(nuovoPulsante(QStringLiteral("&Stampa"), pagina, barra), &QPushButton::clicked, this,
@@ -588,6 +591,55 @@ void TIBLQueryForm::Somma() {
     bool ok = false;
     const QString campo = QInputDialog::getItem(this, kCaptionSomma, kTestoSomma, campi, 0, false, &ok);
     if (ok) SommaRisultato::Calcola(*motore_, campo, *prompter_);
+}
+
+void TIBLQueryForm::OrdinamentoTotali() {
+    if (risModel_->campi() == 0) return;
+    qg::OrdinamentoTotali ord(qg::OrdinamentoTotali::campiRisultato(*motore_), *prompter_);
+    QDialog dlg(this);
+    dlg.setWindowTitle(QStringLiteral("Ordinamento e Totali"));
+    auto* l = new QGridLayout(&dlg);
+    const char* titoli[] = {"Campi disponibili:", "Chiave:", "Campi numerici:", "Campi con totali:"};
+    QListWidget* liste[4];
+    for (int i = 0; i < 4; ++i) {
+        l->addWidget(new QLabel(QString::fromUtf8(titoli[i]), &dlg), (i / 2) * 2, i % 2);
+        liste[i] = new QListWidget(&dlg);
+        liste[i]->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        l->addWidget(liste[i], (i / 2) * 2 + 1, i % 2);
+    }
+    auto* disc = new QCheckBox(QStringLiteral("Decrescente"), &dlg);
+    disc->setChecked(ord.discendente());
+    l->addWidget(disc, 4, 0);
+    auto riempi = [&] {
+        const QList<int>* elenchi[] = {&ord.disponibili(), &ord.chiave(), &ord.numerici(), &ord.totali()};
+        for (int i = 0; i < 4; ++i) {
+            liste[i]->clear();
+            for (int n : *elenchi[i]) {
+                auto* voce = new QListWidgetItem(ord.campo(n).nome, liste[i]);
+                voce->setData(Qt::UserRole, n);
+            }
+        }
+    };
+    auto scelti = [](QListWidget* w) {
+        QList<int> n;
+        for (auto* v : w->selectedItems()) n << v->data(Qt::UserRole).toInt();
+        return n;
+    };
+    connect(liste[0], &QListWidget::itemDoubleClicked, &dlg, [&] { ord.aggiungiAllaChiave(scelti(liste[0])); riempi(); });
+    connect(liste[1], &QListWidget::itemDoubleClicked, &dlg, [&] { ord.togliDallaChiave(scelti(liste[1])); riempi(); });
+    connect(liste[2], &QListWidget::itemDoubleClicked, &dlg, [&] { ord.aggiungiAiTotali(scelti(liste[2])); riempi(); });
+    connect(liste[3], &QListWidget::itemDoubleClicked, &dlg, [&] { ord.togliDaiTotali(scelti(liste[3])); riempi(); });
+    riempi();
+    auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+    connect(bb, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    connect(bb, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    l->addWidget(bb, 4, 1);
+    if (dlg.exec() != QDialog::Accepted) return;
+    ord.setDiscendente(disc->isChecked());
+    risModel_->imposta(nullptr);
+    ord.applica(*motore_);
+    SettaFormRisposta();
+    layoutAggiornato_ = false;
 }
 
 void TIBLQueryForm::Stampa() {

@@ -90,6 +90,7 @@ public:
     void RitornaAQuery();
     void Chiudi();
     void Somma();
+    void OrdinamentoTotali();
     void InserisciTotale(bool somma);
     void InserisciSommaRaggruppamento();
     void Stampa();
