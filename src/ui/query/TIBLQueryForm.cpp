@@ -32,6 +32,7 @@
 #include "core/query/OrdinamentoTotali.h"
 #include "core/query/QueryCollegate.h"
 #include "core/query/SommaRaggruppamento.h"
+#include "core/query/StoricoQuery.h"
 #include "core/query/SommaRisultato.h"
 #include "core/query/TotaliColonna.h"
 #include "fb/Database.h"
@@ -663,17 +664,20 @@ void TIBLQueryForm::mostraDefinizione() {
 }
 
 void TIBLQueryForm::RitornaAQuery() {
-    if (Storico && catena_ && Area != 1000 && risModel_->campi() > 0) {
-        const auto aspetto = motore_->SalvaAspetto();
-        mostraDefinizione();
-        if (!aspetto.empty() &&
-            prompter_->question(kAggiornareAspetto, Prompter::OkCancel) == Prompter::Answer::Ok) {
-            // The look is kept with the step's definition.
-            catena_->salva();
-        }
-        return;
-    }
+    std::vector<RigaAspetto> aspetto;
+    if (Storico && catena_ && Area != 1000 && risModel_->campi() > 0) aspetto = motore_->SalvaAspetto();
     mostraDefinizione();
+    if (aspetto.empty()) return;
+    try {
+        StoricoQuery storico(*db_);
+        const int area = catena_->areaCorrente();
+        const double codice = catena_->codiceCorrente();
+        if (storico.aspettoCambiato(area, codice, aspetto) &&
+            prompter_->question(kAggiornareAspetto, Prompter::OkCancel) == Prompter::Answer::Ok)
+            storico.salvaAspetto(area, codice, aspetto);
+    } catch (const fb::Error& e) {
+        prompter_->error(QString::fromStdString(e.what()));
+    }
 }
 
 // ---- closing
@@ -683,9 +687,24 @@ void TIBLQueryForm::Chiudi() {
         VistaRecordOnOff();
         return;
     }
-    if (Storico && catena_ && vista_ == Vista::Definizione && catena_->definizione() != salvata_) {
-        if (prompter_->question(kAggiornareStorico, Prompter::OkCancel) == Prompter::Answer::Ok)
-            catena_->salva();
+    if (Storico && catena_) {
+        try {
+            StoricoQuery storico(*db_);
+            const int area = catena_->areaCorrente();
+            const double codice = catena_->codiceCorrente();
+            if (vista_ == Vista::Definizione &&
+                storico.interrogazioneCambiata(area, codice, catena_->definizione())) {
+                if (prompter_->question(kAggiornareStorico, Prompter::OkCancel) == Prompter::Answer::Ok)
+                    catena_->salva();
+            } else if (vista_ == Vista::Risultato && SoloRisposta && risModel_->campi() > 0) {
+                const auto aspetto = motore_->SalvaAspetto();
+                if (storico.aspettoCambiato(area, codice, aspetto) &&
+                    prompter_->question(kAggiornareAspetto, Prompter::OkCancel) == Prompter::Answer::Ok)
+                    storico.salvaAspetto(area, codice, aspetto);
+            }
+        } catch (const fb::Error& e) {
+            prompter_->error(QString::fromStdString(e.what()));
+        }
     }
     if (catena_ && catena_->livello() > 0) {
         catena_->PassaAQueryPrecedente(true);
