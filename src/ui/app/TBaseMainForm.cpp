@@ -34,6 +34,9 @@
 #include "ui/app/TSelDittaForm.h"
 #include "ui/app/TStatusForm.h"
 #include "ui/common/QtPrompter.h"
+#include "core/storico/TabellaDaInterrogare.h"
+#include "ui/query/TIBLQueryForm.h"
+#include "ui/storico/TIBQGenForm.h"
 
 namespace qg {
 
@@ -166,8 +169,10 @@ void TBaseMainForm::creaMenu() {
 
     QMenu* query = barra->addMenu(QStringLiteral("&Query"));
     query->setObjectName(QStringLiteral("Query1"));
-    aggiungiVoce(query, QStringLiteral("Storico Query"), QStringLiteral("StoricoQuery1"));
-    aggiungiVoce(query, QStringLiteral("&Query Generica"), QStringLiteral("QueryGenerica1"));
+    aggiungiVoce(query, QStringLiteral("Storico Query"), QStringLiteral("StoricoQuery1"),
+                 &TBaseMainForm::StoricoQuery1Click);
+    aggiungiVoce(query, QStringLiteral("&Query Generica"), QStringLiteral("QueryGenerica1"),
+                 &TBaseMainForm::QueryGenerica1Click);
     aggiungiVoce(query, QStringLiteral("Import BDE"), QStringLiteral("ImportBDE1"));
 
     QMenu* manut = barra->addMenu(QStringLiteral("Manutenzioni"));
@@ -388,6 +393,29 @@ void TBaseMainForm::closeEvent(QCloseEvent* event) {
 }
 
 // ---------------------------------------------------------------- menu commands
+
+void TBaseMainForm::apriGenerazioneQuery(bool storico) {
+    if (!sessione_->IBDatabase1().connected() && !sessione_->ConnettiDatabase()) return;
+    TIBQGenForm f(*sessione_, *prompter_, 0, sessione_->NomeProgetto, sessione_->DirectoryBin,
+                  sessione_->DirectoryLavoro, sessione_->DirectoryTemp,
+                  storico ? TIBQGenForm::Modo::Storico : TIBQGenForm::Modo::Rapido, this);
+    // The generate button opens the query window on the chosen table.
+    f.ApriFinestraQuery = [this, &f](TabellaDaInterrogare& t, const AperturaFinestraQuery& a) {
+        TIBLQueryForm q(a.utente, t.database(), a.nomeProgetto, a.directory, a.directoryBin, t.tabella(),
+                        *prompter_, &f);
+        q.Storico = a.storico;
+        q.Area = a.area;
+        q.Codice = a.codice;
+        q.NomeEsporta = a.nomeExport;
+        q.FileImpostazioni = sessione_->IniOpzioni;
+        apriStrumento(q);
+    };
+    apriStrumento(f);
+}
+
+void TBaseMainForm::StoricoQuery1Click() { apriGenerazioneQuery(true); }
+
+void TBaseMainForm::QueryGenerica1Click() { apriGenerazioneQuery(false); }
 
 void TBaseMainForm::ArchivioInterbase1Click() {
     TTabForm& s = *sessione_;

@@ -81,6 +81,9 @@ public:
 public slots:
     void Timer1Timer();
     void ArchivioInterbase1Click();
+    void StoricoQuery1Click();
+    void apriGenerazioneQuery(bool storico);
+    void QueryGenerica1Click();
     void DirectoryTabelletemporanee1Click();
     void Status1Click();
     void Esci1Click();
