@@ -3,7 +3,7 @@
 #include "core/batch/UscitaRighe.h"
 #include "core/common/Progress.h"
 #include "core/common/Prompter.h"
-#include "core/common/SqlText.h"
+#include "core/query/CatenaQuery.h"
 #include "core/query/MotoreQuery.h"
 #include "core/query/QueryCollegate.h"
 #include "core/query/StoricoQuery.h"
@@ -17,38 +17,6 @@
 namespace qg {
 
 namespace {
-
-// The column type of a result field in a chain table, as the query window makes it.
-QString tipoColonna(const fb::FieldDef& f) {
-    const int car = f.size > 0 ? f.size : qMax(1, f.charLength());
-    if (f.isBlob()) return QStringLiteral("BLOB SUB_TYPE %1").arg(f.subtype);
-    if (f.sqltype == SQL_TEXT) return QStringLiteral("CHAR(%1)").arg(car);
-    if (f.sqltype == SQL_VARYING) return QStringLiteral("VARCHAR(%1)").arg(car);
-    if (f.isDecimal())
-        return QStringLiteral("NUMERIC(%1,%2)")
-            .arg(f.precision > 0 ? f.precision : 18)
-            .arg(-f.scale);
-    switch (f.sqltype) {
-        case SQL_SHORT:
-            return QStringLiteral("SMALLINT");
-        case SQL_LONG:
-            return QStringLiteral("INTEGER");
-        case SQL_INT64:
-            return QStringLiteral("BIGINT");
-        case SQL_FLOAT:
-            return QStringLiteral("FLOAT");
-        case SQL_TYPE_DATE:
-            return QStringLiteral("DATE");
-        case SQL_TYPE_TIME:
-            return QStringLiteral("TIME");
-        case SQL_TIMESTAMP:
-            return QStringLiteral("TIMESTAMP");
-        case SQL_BOOLEAN:
-            return QStringLiteral("BOOLEAN");
-        default:
-            return QStringLiteral("DOUBLE PRECISION");
-    }
-}
 
 void eseguiDdl(fb::Database& db, const QString& sql) {
     fb::Transaction tr(db);
@@ -68,25 +36,7 @@ void rilascia(MotoreQuery& motore) {
 }  // namespace
 
 void EsecuzioneDefinizione::creaTabellaCatena(MotoreQuery& motore, const QString& nome) {
-    QStringList colonne;
-    for (const fb::FieldDef& f : motore.risultato().fieldDefs())
-        colonne << SqlText::quoteIdentifier(QString::fromStdString(f.name)) + u' ' + tipoColonna(f);
-    QStringList sql = motore.sql();
-    for (qsizetype i = 0; i < sql.size(); ++i)
-        if (sql[i].contains(QLatin1StringView("ORDER BY"), Qt::CaseInsensitive)) {
-            sql.erase(sql.begin() + i, sql.end());
-            break;
-        }
-    rilascia(motore);
-    fb::Database& db = motore.database();
-    try {
-        eseguiDdl(db, QStringLiteral("DROP TABLE ") + SqlText::quoteIdentifier(nome));
-    } catch (const fb::Error&) {
-    }
-    eseguiDdl(db, QStringLiteral("CREATE TABLE ") + SqlText::quoteIdentifier(nome) +
-                      QStringLiteral(" (") + colonne.join(QLatin1StringView(", ")) + u')');
-    eseguiDdl(db, QStringLiteral("INSERT INTO ") + SqlText::quoteIdentifier(nome) + u'\n' +
-                      sql.join(u'\n'));
+    CatenaQuery::CreaTabellaCatena(motore, nome);
 }
 
 void EsecuzioneDefinizione::eliminaTabelleCatena(int livelli) {

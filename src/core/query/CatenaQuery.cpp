@@ -140,20 +140,21 @@ bool CatenaQuery::OttieniUltimaRisposta() {
     return esegui();
 }
 
-void CatenaQuery::creaTabellaRisultato(const QString& nome) {
-    fb::Dataset& r = motore_->risultato();
+void CatenaQuery::CreaTabellaCatena(MotoreQuery& motore, const QString& nome) {
+    fb::Dataset& r = motore.risultato();
     QStringList colonne;
     for (const fb::FieldDef& f : r.fieldDefs())
         colonne << SqlText::quoteIdentifier(QString::fromStdString(f.name)) + u' ' + tipoColonna(f);
-    QStringList sql = motore_->sql();
+    QStringList sql = motore.sql();
     for (qsizetype i = 0; i < sql.size(); ++i)
         if (sql[i].contains(QLatin1StringView("ORDER BY"), Qt::CaseInsensitive)) {
             sql.erase(sql.begin() + i, sql.end());
             break;
         }
 
-    rilasciaRisultato();
-    fb::Database& db = motore_->database();
+    motore.rilascia();
+    fb::Database& db = motore.database();
+    if (db.defaultTransaction().active()) db.defaultTransaction().commit();
     try {
         eseguiDdl(db, QStringLiteral("DROP TABLE ") + SqlText::quoteIdentifier(nome));
     } catch (const fb::Error&) {

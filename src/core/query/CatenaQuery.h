@@ -61,7 +61,11 @@ public:
     // filled by the result's SQL without its order.
     void creaTabellaCatena();
     // The same into a table of the given name (an existing one is dropped first).
-    void creaTabellaRisultato(const QString& nome);
+    void creaTabellaRisultato(const QString& nome) { CreaTabellaCatena(*motore_, nome); }
+    // Creates (dropping it first) the table `nome` with the columns of the
+    // engine's current result and fills it with the result's SELECT, after
+    // releasing the result and committing the default transaction.
+    static void CreaTabellaCatena(MotoreQuery& motore, const QString& nome);
     // OttieniUltimaRisposta: runs the chain from the current step to its last step,
     // whose result stays open.
     bool OttieniUltimaRisposta();
