@@ -7,6 +7,8 @@
 #include <QMenu>
 
 #include "core/common/Prompter.h"
+#include "core/grid/GridSorgenteDataset.h"
+#include "ui/query/ApriFormQuery.h"
 #include "fb/Error.h"
 #include "ui/grid/GridColoriProxy.h"
 #include "ui/grid/TPVKSGridForm.h"
@@ -61,6 +63,18 @@ TVKSGrid::TVKSGrid(Prompter& prompter, QWidget* parent)
     AzioneQuery = azione("Query", Qt::Key_F8, [this] {
         if (ApriQuery) ApriQuery(*this);
     });
+    // The query window on the grid's table, through its own connection.
+    ApriQuery = [](TVKSGrid& g) {
+        auto* s = dynamic_cast<GridSorgenteDataset*>(g.logica().sorgente());
+        if (!s || !s->tabella()) return;
+        RichiestaQuery r;
+        r.dirBin = g.logica().DirectoryBin;
+        r.utente = g.logica().Utente;
+        r.fileImpostazioni = g.logica().FileImpostazioni;
+        r.ditta = g.logica().SezioneImpostazioni;
+        r.dirLavoro = g.logica().DirectoryLavoro;
+        ApriFormQuery(*s->tabella(), r, g.prompter(), g.window());
+    };
     AzioneDimezza =
         azione("Dimezza larghezza colonna", Qt::Key_F9, &TVKSGrid::DimezzaLarghezzaColonna);
     AzionePersonalizza =
@@ -104,6 +118,9 @@ void TVKSGrid::aggiornaMenu() {
     bool query = aperta && ApriQuery != nullptr;
     if (tipo == 2 && logica_->NomeTabella.isEmpty()) query = false;
     if (tipo == 0 && logica_->tabellaQuery().isEmpty()) query = false;
+    // The copy of a query's or an in-memory table's rows for the query window is
+    // not built yet: only a table source opens it.
+    if (tipo != 1) query = false;
     AzioneQuery->setEnabled(query);
     AzioneDimezza->setEnabled(aperta);
     AzionePersonalizza->setEnabled(aperta);

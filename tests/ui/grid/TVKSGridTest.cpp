@@ -27,6 +27,8 @@
 #include "ui/grid/TPVKSGridForm.h"
 #include "ui/grid/TRVKSGridForm.h"
 #include "ui/grid/TVKSGrid.h"
+#include "ui/query/TIBLQueryForm.h"
+#include "fb/Table.h"
 
 using namespace qg;
 
@@ -98,7 +100,7 @@ TEST_F(GridWindowTest, MenuEntriesKeysAndEnabledStates) {
     EXPECT_FALSE(grid->AzioneRicerca->isEnabled());
     EXPECT_TRUE(grid->AzioneDimezza->isEnabled());
     EXPECT_TRUE(grid->AzionePersonalizza->isEnabled());
-    EXPECT_FALSE(grid->AzioneQuery->isEnabled());  // the query window is not there yet
+    EXPECT_FALSE(grid->AzioneQuery->isEnabled());  // a query source: only a table opens it
     EXPECT_TRUE(grid->AzioneStampa->isVisible());
     EXPECT_FALSE(grid->AzioneStampa->isEnabled());
 
@@ -174,7 +176,7 @@ TEST_F(GridWindowTest, SearchDialogFindsUpperAndQuoteSpellings) {
         EXPECT_FALSE(f->CheckBoxUpper->isEnabled());
         f->CheckBoxGenerica->setChecked(false);
         EXPECT_EQ(f->windowTitle(), QStringLiteral("Ricerca su RAGSOC"));
-        f->reject();
+        f->done(QDialog::Rejected);
     });
     grid->RicercaCampoCorrente();
 }
@@ -283,6 +285,37 @@ TEST_F(GridWindowTest, ResetNeedsConfirmationAndCopyNeedsAUser) {
               QStringList{QStringLiteral("warning: E' necessario inserire l'id utente")});
     EXPECT_EQ(grid->horizontalHeader()->sectionSize(1), 99);
     EXPECT_EQ(f.Griglia->rowCount(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// F8 on a table source opens the query window on the grid's table.
+TEST(GridQueryCommand, F8OnATableOpensTheQueryWindow) {
+    qgtest::uiApp();
+    qgtest::TempDatabase t;
+    t.exec("CREATE TABLE CLIENTI (CODICE INTEGER NOT NULL PRIMARY KEY, RAGSOC VARCHAR(40));\n"
+           "INSERT INTO CLIENTI VALUES (1, 'Rossi');");
+    qg::test::ScriptedPrompter prompter;
+    prompter.allowLeftovers();
+    qg::TVKSGrid grid(prompter);
+    fb::Table tabella(t.db());
+    tabella.setTableName("CLIENTI");
+    grid.logica().TabellaPiccola = true;
+    grid.logica().DatabaseImpostazioni = &t.db();
+    grid.logica().CreaTabelleAspetto();
+    grid.logica().SorgenteDati(&tabella);
+    grid.logica().Apri();
+    grid.aggiornaMenu();
+    ASSERT_TRUE(grid.AzioneQuery->isEnabled());
+    bool aperta = false;
+    qgtest::whenModal<qg::TIBLQueryForm>([&](qg::TIBLQueryForm* f) {
+        aperta = true;
+        f->done(QDialog::Rejected);
+    });
+    grid.AzioneQuery->trigger();
+    EXPECT_TRUE(aperta);
 }
 
 }  // namespace
