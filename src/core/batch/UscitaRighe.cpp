@@ -47,22 +47,7 @@ QString UscitaRighe::testo(const fb::Value& v) {
     }
 }
 
-QString UscitaRighe::testo(const QVariant& v) {
-    if (!v.isValid() || v.isNull()) return {};
-    switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return Formats::formatNumber(v.toDouble(), -1);
-        case QMetaType::QDate:
-            return Formats::formatDate(v.toDate());
-        case QMetaType::QTime:
-            return Formats::formatTime(v.toTime());
-        case QMetaType::QDateTime:
-            return Formats::formatTimestamp(v.toDateTime());
-        default:
-            return v.toString();
-    }
-}
+QString UscitaRighe::testo(const QVariant& v) { return Formats::formatValue(v); }
 
 QString UscitaRighe::pulito(const QString& valore) {
     QString s = valore;

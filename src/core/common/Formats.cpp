@@ -326,4 +326,21 @@ QString sqlTimestamp(const QDateTime& timestamp) {
            u' ' + formatTime(timestamp.time()) + u'\'';
 }
 
+QString formatValue(const QVariant& v) {
+    if (!v.isValid() || v.isNull()) return {};
+    switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return formatNumber(v.toDouble(), -1);
+        case QMetaType::QDate:
+            return formatDate(v.toDate());
+        case QMetaType::QTime:
+            return formatTime(v.toTime());
+        case QMetaType::QDateTime:
+            return formatTimestamp(v.toDateTime());
+        default:
+            return v.toString();
+    }
+}
+
 }  // namespace qg::Formats

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QTime>
+#include <QVariant>
 #include <optional>
 
 #include "fb/Types.h"
@@ -52,6 +53,9 @@ QString formatTime(const QTime& time);
 QTime parseTime(const QString& text);
 // "31/12/2023 10:20:30".
 QString formatTimestamp(const QDateTime& timestamp);
+// A value of an in-memory table as the system shows it: numbers with "," and
+// as many decimals as needed, dates dd/MM/yyyy, times, timestamps; "" for null.
+QString formatValue(const QVariant& value);
 // A date, optionally followed by a blank and a time.
 QDateTime parseTimestamp(const QString& text);
 

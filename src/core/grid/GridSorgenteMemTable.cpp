@@ -42,17 +42,7 @@ int GridSorgenteMemTable::righe() const { return aperta_ ? t_->rowCount() : 0; }
 QVariant GridSorgenteMemTable::valore(int riga, int campo) const {
     const QVariant v = t_->value(riga, campo);
     if (v.isNull()) return {};
-    switch (v.typeId()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return Formats::formatNumber(v.toDouble(), -1);
-        case QMetaType::QDate:
-            return Formats::formatDate(v.toDate());
-        case QMetaType::QDateTime:
-            return Formats::formatTimestamp(v.toDateTime());
-        default:
-            return v.toString();
-    }
+    return Formats::formatValue(v);
 }
 
 }  // namespace qg
