@@ -82,9 +82,12 @@ OpzioniProgettoQuery opzioniProgetto(const OpzioniStampaQuery& o) {
 
 }  // namespace
 
+QString StampaQuery::cartellaReport(const OpzioniStampaQuery& o) {
+    return Paths::resolveCaseInsensitive(cartellaBin(o) + QStringLiteral("Report"));
+}
+
 QString StampaQuery::progettoNominato(const OpzioniStampaQuery& o) {
-    const QString cartella =
-        Paths::resolveCaseInsensitive(cartellaBin(o) + QStringLiteral("Report"));
+    const QString cartella = cartellaReport(o);
     const QString nome = o.nomeReport.trimmed() + QStringLiteral(".lst");
     const QString trovato = Paths::findFileCaseInsensitive(cartella, nome);
     return trovato.isEmpty() ? cartella + u'/' + nome : trovato;

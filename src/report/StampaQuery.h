@@ -58,6 +58,9 @@ public:
     void invalidaLayout() { layoutAggiornato_ = false; }
     int ultimoTipo() const { return ultimoTipo_; }
 
+    // The folder "Report" of the binaries folder, found ignoring case (an empty or
+    // "C:\WINDOWS" binaries folder stands for the current folder).
+    static QString cartellaReport(const OpzioniStampaQuery& opzioni);
     // "<bin>Report/<name>.lst", found ignoring case.
     static QString progettoNominato(const OpzioniStampaQuery& opzioni);
     // "VKSTemp.lst" in the user's work folder (each user writes a project of his own).
