@@ -140,17 +140,75 @@ bool CatenaQuery::OttieniUltimaRisposta() {
     return esegui();
 }
 
-void CatenaQuery::CreaTabellaCatena(MotoreQuery& motore, const QString& nome) {
-    fb::Dataset& r = motore.risultato();
+namespace {
+
+// The columns of the engine's result as a column list of CREATE TABLE.
+QStringList colonneRisultato(MotoreQuery& motore) {
     QStringList colonne;
-    for (const fb::FieldDef& f : r.fieldDefs())
+    for (const fb::FieldDef& f : motore.risultato().fieldDefs())
         colonne << SqlText::quoteIdentifier(QString::fromStdString(f.name)) + u' ' + tipoColonna(f);
+    return colonne;
+}
+
+// The result's SELECT without the order a look appended.
+QStringList sqlSenzaOrdine(const MotoreQuery& motore) {
     QStringList sql = motore.sql();
     for (qsizetype i = 0; i < sql.size(); ++i)
         if (sql[i].contains(QLatin1StringView("ORDER BY"), Qt::CaseInsensitive)) {
             sql.erase(sql.begin() + i, sql.end());
             break;
         }
+    return sql;
+}
+
+}  // namespace
+
+void CatenaQuery::CopiaTabellaCatena(MotoreQuery& motore, fb::Database& destinazione,
+                                     const QString& nome) {
+    const QStringList colonne = colonneRisultato(motore);
+    const QStringList sql = sqlSenzaOrdine(motore);
+    const int n = int(colonne.size());
+    motore.rilascia();
+    try {
+        eseguiDdl(destinazione, QStringLiteral("DROP TABLE ") + SqlText::quoteIdentifier(nome));
+    } catch (const fb::Error&) {
+    }
+    eseguiDdl(destinazione, QStringLiteral("CREATE TABLE ") + SqlText::quoteIdentifier(nome) +
+                                QStringLiteral(" (") + colonne.join(QLatin1StringView(", ")) + u')');
+    try {
+        fb::Database& origine = motore.database();
+        fb::Transaction lettura(origine, {"isc_tpb_read", "isc_tpb_concurrency"});
+        fb::Statement sel(origine, lettura);
+        sel.setParamCheck(false);
+        sel.setSql(sql.join(u'\n').toStdString());
+        fb::Transaction scrittura(destinazione);
+        fb::Statement ins(destinazione, scrittura);
+        ins.setParamCheck(false);
+        QStringList segnaposti;
+        for (int i = 0; i < n; ++i) segnaposti << QStringLiteral("?");
+        ins.setSql((QStringLiteral("INSERT INTO ") + SqlText::quoteIdentifier(nome) +
+                    QStringLiteral(" VALUES (") + segnaposti.join(u',') + u')')
+                       .toStdString());
+        ins.prepare();
+        for (sel.execute(); !sel.eof(); sel.next()) {
+            for (int i = 0; i < n; ++i) ins.paramAt(i).setValue(sel.field(i).value());
+            ins.execute();
+        }
+        sel.close();
+        lettura.commit();
+        scrittura.commit();
+    } catch (const fb::Error&) {
+        try {
+            eseguiDdl(destinazione, QStringLiteral("DROP TABLE ") + SqlText::quoteIdentifier(nome));
+        } catch (const fb::Error&) {
+        }
+        throw;
+    }
+}
+
+void CatenaQuery::CreaTabellaCatena(MotoreQuery& motore, const QString& nome) {
+    const QStringList colonne = colonneRisultato(motore);
+    const QStringList sql = sqlSenzaOrdine(motore);
 
     motore.rilascia();
     fb::Database& db = motore.database();

@@ -66,6 +66,11 @@ public:
     // engine's current result and fills it with the result's SELECT, after
     // releasing the result and committing the default transaction.
     static void CreaTabellaCatena(MotoreQuery& motore, const QString& nome);
+    // The same into a table of another database: the table is created there and the
+    // rows of the result's SELECT are streamed into it by a prepared insert, in one
+    // transaction (a failure leaves no half-filled table).
+    static void CopiaTabellaCatena(MotoreQuery& motore, fb::Database& destinazione,
+                                   const QString& nome);
     // OttieniUltimaRisposta: runs the chain from the current step to its last step,
     // whose result stays open.
     bool OttieniUltimaRisposta();

@@ -1,9 +1,13 @@
 #include "core/query/QueryCollegate.h"
 
+#include <memory>
+#include <optional>
+
 #include "core/common/Prompter.h"
 #include "core/query/CatenaQuery.h"
 #include "core/query/MotoreQuery.h"
 #include "core/session/DbUtils.h"
+#include "core/storico/ArchivioQuery.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
@@ -29,20 +33,25 @@ bool esiste(fb::Database& db, const QString& tabella) {
     return si;
 }
 
-// The queried table of a stored query of this database; empty when the query is
-// unknown or kept in another database.
-QString tabellaDellaQuery(fb::Database& db, int codice) {
+// The queried table and the database path of a stored query of this database.
+struct QueryMemorizzata {
+    QString tabella;
+    QString percorso;
+};
+
+std::optional<QueryMemorizzata> queryMemorizzata(fb::Database& db, int codice) {
     fb::Transaction tr(db, {"isc_tpb_read", "isc_tpb_read_committed", "isc_tpb_rec_version"});
     fb::Statement st(db, tr);
     st.setSql("SELECT TABELLA, PERCORSO FROM STOQUER WHERE CODICE=:CODICE");
     st.param("CODICE").setInt(codice);
     st.execute();
-    QString tabella;
-    if (!st.eof() && QString::fromStdString(st.field("PERCORSO").asString()).trimmed().isEmpty())
-        tabella = QString::fromStdString(st.field("TABELLA").asString()).trimmed();
+    std::optional<QueryMemorizzata> q;
+    if (!st.eof())
+        q = QueryMemorizzata{QString::fromStdString(st.field("TABELLA").asString()).trimmed(),
+                             QString::fromStdString(st.field("PERCORSO").asString()).trimmed()};
     st.close();
     tr.commit();
-    return tabella;
+    return q;
 }
 
 bool preparaCollegata(fb::Database& db, Prompter& prompter, const RigaDefinizione& r) {
@@ -52,12 +61,24 @@ bool preparaCollegata(fb::Database& db, Prompter& prompter, const RigaDefinizion
     bool numero = false;
     const int codice = nome.toInt(&numero);
     if (!numero) return false;
-    const QString tabella = tabellaDellaQuery(db, codice);
-    if (tabella.isEmpty()) return false;
-    MotoreQuery motore(db, prompter);
-    CatenaQuery catena(motore, prompter, kUtenteQueryCollegate, tabella, 0, codice, {});
+    const auto q = queryMemorizzata(db, codice);
+    if (!q || q->tabella.isEmpty()) return false;
+    if (q->percorso.isEmpty()) {
+        MotoreQuery motore(db, prompter);
+        CatenaQuery catena(motore, prompter, kUtenteQueryCollegate, q->tabella, 0, codice, {});
+        if (catena.definizione().empty() || !catena.OttieniUltimaRisposta()) return false;
+        catena.creaTabellaRisultato(nome);
+        return true;
+    }
+    // A query kept in another database runs there (its steps are stored there
+    // too); its result is copied into this database.
+    std::unique_ptr<fb::Database> altro = ArchivioQuery().apriEsistente(q->percorso, prompter);
+    if (!altro) return false;
+    MotoreQuery motore(*altro, prompter);
+    CatenaQuery catena(motore, prompter, kUtenteQueryCollegate, q->tabella, 0, codice, {});
     if (catena.definizione().empty() || !catena.OttieniUltimaRisposta()) return false;
-    catena.creaTabellaRisultato(nome);
+    if (motore.risultatoLocale()) return false;
+    CatenaQuery::CopiaTabellaCatena(motore, db, nome);
     return true;
 }
 

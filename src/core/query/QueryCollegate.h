@@ -25,7 +25,7 @@ inline constexpr int kUtenteQueryCollegate = 9999;
 
 // TestQueryCollegate: false, after "Errore in esecuzione della query collegata" and
 // "Errore di esecuzione query collegate", when a linked query cannot be prepared
-// (unknown code, a query kept in another database, a failing run).
+// (unknown code, a missing database of a query kept in another one, a failing run).
 bool TestQueryCollegate(fb::Database& db, Prompter& prompter, const Definizione& def);
 
 }  // namespace qg

@@ -174,14 +174,61 @@ TEST_F(CatenaQueryTest, LinkedQueryResultIsMadeOnceAndJoined) {
     ASSERT_TRUE(c.esegui());
     EXPECT_EQ(righe("\"0012\""), 1);
 
-    // A query kept in another database, or an unknown one, stops the run.
-    for (const char* codice : {"0013", "0099"}) {
-        c.definizione()[1].Condizione = codice;
-        prompter.clearTranscript();
-        EXPECT_FALSE(c.esegui());
-        EXPECT_EQ(prompter.messages(), (QStringList{"warning: " + kErroreQueryCollegata,
-                                                    "warning: " + kErroreQueryCollegate}));
-    }
+    // An unknown query, or one kept in a database that is not there, stops the run.
+    const QStringList errori{"warning: " + kErroreQueryCollegata, "warning: " + kErroreQueryCollegate};
+    c.definizione()[1].Condizione = "0099";
+    prompter.clearTranscript();
+    EXPECT_FALSE(c.esegui());
+    EXPECT_EQ(prompter.messages(), errori);
+    c.definizione()[1].Condizione = "0013";
+    prompter.clearTranscript();
+    EXPECT_FALSE(c.esegui());
+    EXPECT_EQ(prompter.messages(),
+              QStringList{"warning: L'archivio \"/altro/archivio.fdb\" non è stato trovato"} + errori);
+}
+
+TEST_F(CatenaQueryTest, LinkedQueryKeptInAnotherDatabaseRunsThereAndIsCopiedHere) {
+    // Query 14 lives in another database, with its steps: the cities of MI.
+    qgtest::TempDatabase altro;
+    altro.exec(
+        "CREATE TABLE CITTA (CODICE INTEGER, NOME VARCHAR(30), PROV CHAR(2), ABITANTI NUMERIC(12,2));\n"
+        "CREATE TABLE \"STOINT\" (Codice1 INTEGER Not Null, Codice2 Float Not Null,"
+        " Numero INTEGER Not Null, Nome VarChar(40), Mostra INTEGER, Condizione VarChar(1024),"
+        " CONSTRAINT \"STOINT_CHIAVEPRIMARIA\" PRIMARY KEY (Codice1,Codice2,Numero));\n"
+        "CREATE TABLE \"STOASP\" (Codice1 INTEGER Not Null, Codice2 Float Not Null,"
+        " NCampo INTEGER Not Null, NomeCampo VarChar(31), Dim INTEGER, Vis INTEGER,"
+        " Pos INTEGER, Raggruppa INTEGER,"
+        " CONSTRAINT \"STOASP_CHIAVEPRIMARIA\" PRIMARY KEY (Codice1,Codice2,NCampo));\n"
+        "INSERT INTO CITTA VALUES (1, 'MILANO', 'MI', 1371498.5);\n"
+        "INSERT INTO CITTA VALUES (2, 'ROMA', 'RM', 2749031);\n"
+        "INSERT INTO CITTA VALUES (3, 'MONZA', 'MI', NULL);\n");
+    StoricoQuery(altro.db()).salvaInterrogazione(0, 14,
+                                                 {{1, "CODICE", 1, ""},
+                                                  {2, "NOME", 1, ""},
+                                                  {3, "PROV", 0, "(PROV='MI')"},
+                                                  {4, "ABITANTI", 1, ""}});
+    t.exec(
+        "CREATE TABLE STOQUER (Codice INTEGER Not Null PRIMARY KEY, Titolo VarChar(40),"
+        " Tabella VarChar(31), Percorso VarChar(128));\n"
+        "INSERT INTO STOQUER VALUES (14, 'Citta lombarde', 'CITTA', '" + altro.path() + "');\n");
+
+    Definizione def{{1, "CODICE", 1, ""},
+                    {2, "XXXXXXXX.XXX = A", 9, "0014"},
+                    {3, "A.CODICE", 8, "CODICE"},
+                    {4, "A.ABITANTI", 1, ""}};
+    CatenaQuery c(motore, prompter, 0, "CLIENTI", 0, 7, def);
+    ASSERT_TRUE(c.esegui()) << prompter.messages().join("\n").toStdString();
+    EXPECT_EQ(righe("\"0014\""), 2);
+    EXPECT_EQ(t.scalar("SELECT LIST(NOME || ':' || COALESCE(ABITANTI, -1), ',') FROM "
+                       "(SELECT * FROM \"0014\" ORDER BY CODICE)"),
+              "MILANO:1371498.50,MONZA:-1.00");
+    motore.risultato().fetchAll();
+    EXPECT_EQ(motore.risultato().recordCount(), 4);
+    // The other database's chain tables are not left behind here.
+    EXPECT_EQ(
+        t.scalar(
+            "SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME STARTING 'TMP_RSUCC'"),
+        "0");
 }
 
 }  // namespace
