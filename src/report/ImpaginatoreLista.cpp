@@ -107,6 +107,11 @@ void ImpaginatoreLista::apriPagina() {
     righeSullaPagina_ = 0;
     const int numero = pagina();
     auto r = [this](const QString& n) { return risolvi(n); };
+    auto rv = [this](const QString& n) {
+        const QString u = n.toUpper();
+        if (auto it = variabili_.constFind(u); it != variabili_.constEnd()) return *it;
+        return risolvi(n);
+    };
 
     // The objects of the layers whose condition holds on this page.
     QHash<int, bool> livelli;
@@ -119,7 +124,9 @@ void ImpaginatoreLista::apriPagina() {
         e.rettangolo = t.rettangolo;
         e.font = t.haFont ? t.font : progetto_.font;
         e.allineamento = t.allineamento;
-        const QString testo = espressione(t.espressione).valutaTesto(r, numero);
+        // Objects outside the list read the variables: a result field named like
+        // one (NOTE, TITOLO) does not hide the page header's notes or title.
+        const QString testo = espressione(t.espressione).valutaTesto(rv, numero);
         e.testo =
             QFontMetricsF(e.font.qfont()).elidedText(testo, Qt::ElideRight, t.rettangolo.width());
         p.elementi << e;

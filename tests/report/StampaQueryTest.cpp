@@ -247,3 +247,16 @@ TEST_F(StampaQueryTest, CancelledOptionsOrStoppedBoxPrintNothing) {
     }
     EXPECT_FALSE(QFile::exists(pdf()));
 }
+
+TEST_F(StampaQueryTest, FieldsNamedNoteOrTitoloDoNotHideThePageHeader) {
+    SorgenteStampaMemoria s({campo("CODICE", 8), campo("NOTE", 20), campo("TITOLO", 20)},
+                            {{"A1", "nota del record", "titolo del record"}});
+    UscitaPdf uscita(pdf());
+    StampaQuery stampa(prompter_, uscita);
+    ASSERT_TRUE(stampa.stampa(s, o_));
+    const QStringList pagine = qgtest::testoPdf(pdf());
+    ASSERT_EQ(pagine.size(), 1);
+    EXPECT_TRUE(pagine[0].contains("Ditta: PROVA Tabella: ARTICOLI")) << pagine[0].toStdString();
+    EXPECT_TRUE(pagine[0].contains("note di prova"));
+    EXPECT_TRUE(pagine[0].contains("nota del record"));
+}
