@@ -31,7 +31,8 @@ bool StampaRisultato(QWidget* parent, Prompter& prompter, SorgenteStampa& sorgen
     TTitStForm dialogo(prompter, richiesta.ditta, file, StampaQuery::cartellaReport(base), parent);
     dialogo.EditTitolo->setText(ImpostazioniStampaQuery::titoloPredefinito(
         richiesta.ditta, richiesta.tabella, QDate::currentDate()));
-    if (richiesta.fontGriglia) dialogo.impostaFontGriglia(*richiesta.fontGriglia);
+    if (richiesta.fontGriglia)
+        dialogo.impostaFontGriglia(TTitStForm::fontDa(*richiesta.fontGriglia));
     stato.fontStampa = dialogo.fontDialogo();
     dialogo.alEditaReport = [&] {
         stato.stampa().editaReport(sorgente, dialogo.opzioni(base));

@@ -10,6 +10,7 @@
 //   r.ditta = ditta_; r.tabella = tabella_; r.dirBin = dirBin_; r.dirLavoro = dirBase_;
 //   r.vistaRecord = vistaRecord_;
 //   StampaRisultato(this, prompter, sorgente, r, statoStampa_);
+#include <QFont>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -33,7 +34,7 @@ struct RichiestaStampaRisultato {
     bool vistaRecord = false;       // the record view is printed (no totals)
     int larghezzaVistaRecord = 45;  // the record view's value column, bounded to 45..100
     // The result grid's own font, when the window's font button chose one.
-    std::optional<FontLista> fontGriglia;
+    std::optional<QFont> fontGriglia;
     // The settings file; empty: the fixed one (ImpostazioniStampaQuery::fileImpostazioni).
     QString fileImpostazioni;
 };

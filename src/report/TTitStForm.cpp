@@ -42,7 +42,9 @@ QFont comeQFont(const FontLista& f) {
     return q;
 }
 
-FontLista daQFont(const QFont& q, const QColor& colore) {
+}  // namespace
+
+FontLista TTitStForm::fontDa(const QFont& q, const QColor& colore) {
     FontLista f;
     f.nome = q.family();
     f.dimensione = q.pointSizeF() > 0 ? q.pointSizeF() : 8;
@@ -53,8 +55,6 @@ FontLista daQFont(const QFont& q, const QColor& colore) {
     f.colore = colore;
     return f;
 }
-
-}  // namespace
 
 TTitStForm::TTitStForm(Prompter& prompter, const QString& ditta, const QString& fileImpostazioni,
                        const QString& cartellaReport, QWidget* owner)
@@ -210,7 +210,7 @@ void TTitStForm::impostaFont(const FontLista& font) {
 void TTitStForm::ButtonFontClick() {
     bool ok = false;
     const QFont scelto = QFontDialog::getFont(&ok, comeQFont(fontDialogo_), this);
-    if (ok) impostaFont(daQFont(scelto, fontDialogo_.colore));
+    if (ok) impostaFont(fontDa(scelto, fontDialogo_.colore));
 }
 
 void TTitStForm::ButtonSfogliaClick() {

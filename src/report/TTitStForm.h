@@ -40,6 +40,9 @@ public:
     TTitStForm(Prompter& prompter, const QString& ditta, const QString& fileImpostazioni,
                const QString& cartellaReport, QWidget* owner = nullptr);
 
+    // A screen font as a print font (window-text colour).
+    static FontLista fontDa(const QFont& font, const QColor& colore = Qt::black);
+
     // The result grid's own font: it becomes the stored font and, for the first
     // way, the dialog's font.
     void impostaFontGriglia(const FontLista& font);

@@ -110,15 +110,19 @@ TEST_F(StampaRisultatoTest, OkPrintsTheChosenWayAndKeepsTheOptions) {
     EXPECT_TRUE(qgtest::leggiFile(r_.fileImpostazioni).contains("RigheStampaQuery=20\r\n"));
 }
 
-TEST_F(StampaRisultatoTest, KeptReportNameThatIsMissingAsksFirst) {
+TEST_F(StampaRisultatoTest, KeptReportNameThatIsMissingAsksFirstAndGridFontIsUsed) {
     QDir().mkpath(dir_.filePath("windows"));
     QFile f(r_.fileImpostazioni);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[Rossi Forniture S.r.l.]\r\nReportQuery=Listino\r\nTipoStampa=0\r\n");
     f.close();
 
+    // The result grid's own font is the list way's print font.
+    r_.fontGriglia = QFont("DejaVu Sans", 11);
     prompter_.answer(Prompter::Answer::No);
     EXPECT_FALSE(stampa([](TTitStForm& d) { d.ButtonOK->click(); }));
+    EXPECT_EQ(stato_->fontStampa.nome, "DejaVu Sans");
+    EXPECT_EQ(stato_->fontStampa.dimensione, 11);
     EXPECT_EQ(
         prompter_.messages(),
         QStringList{"question: Report di tipo LST non trovato. Stampo con tracciati standard?"});
