@@ -1,0 +1,209 @@
+// qg-screens <demo folder> <output folder>: pictures of the query window and of the
+// print windows on the demo company made by qg-make-demo. It opens the query window
+// on ORDINI, saves its definition view, runs the query and saves the result view,
+// then prints the result through the print options dialog: the dialog, the designer
+// ("Edita report") and the preview are saved as they show.
+//
+// Run it with QUERYGEN_WINDIR=<demo>/windows/ (scripts/screens does), on a display or
+// with QT_QPA_PLATFORM=offscreen. The demo's settings file receives the print options,
+// as a real print would store them.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTimer>
+#include <clocale>
+#include <cstdio>
+
+#include "core/common/Cp1252.h"
+#include "core/common/IniFile.h"
+#include "core/common/Progress.h"
+#include "core/common/Prompter.h"
+#include "core/query/MotoreQuery.h"
+#include "core/session/AttivaDatabase.h"
+#include "fb/Database.h"
+#include "fb/Error.h"
+#include "fb/Table.h"
+#include "fb/Transaction.h"
+#include "report/ImpostazioniStampaQuery.h"
+#include "report/SorgenteStampaDataset.h"
+#include "report/StampaRisultato.h"
+#include "report/StatoStampaQuery.h"
+#include "report/TAnteprimaForm.h"
+#include "report/TDesignListsForm.h"
+#include "report/TTitStForm.h"
+#include "report/UscitaStampa.h"
+#include "ui/query/TIBLQueryForm.h"
+
+namespace {
+
+int errori = 0;
+
+void attendi(int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// Lets the window lay itself out and paint, then saves it.
+void salva(QWidget& w, const QString& file) {
+    w.raise();
+    w.activateWindow();
+    attendi(300);
+    if (!w.grab().save(file)) {
+        std::fprintf(stderr, "qg-screens: cannot write %s\n", qPrintable(file));
+        ++errori;
+        return;
+    }
+    std::printf("qg-screens: %s\n", qPrintable(QFileInfo(file).fileName()));
+}
+
+// No one answers: every message goes to the standard error, every question is
+// declined, every choice cancelled.
+class PrompterMuto : public qg::Prompter {
+public:
+    void info(const QString& t) override { riporta("info", t); }
+    void warning(const QString& t) override { riporta("warning", t); }
+    void error(const QString& t) override { riporta("error", t); }
+    Answer question(const QString& t, Buttons b) override {
+        riporta("question", t);
+        return (b & Cancel) ? Answer::Cancel : Answer::No;
+    }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+    bool inputTwo(const QString&, const QString&, QString&, QString&) override { return false; }
+    bool inputDate(const QString&, const QString&, QDate&) override { return false; }
+    bool chooseOpenFile(const QString&, const QString&, QString&) override { return false; }
+    bool chooseSaveFile(const QString&, const QString&, QString&) override { return false; }
+    bool chooseFolder(const QString&, QString&) override { return false; }
+    bool chooseTable(const QString&, const QStringList&, QString&) override { return false; }
+
+private:
+    static void riporta(const char* tipo, const QString& t) {
+        std::fprintf(stderr, "qg-screens: %s: %s\n", tipo, qPrintable(t));
+        ++errori;
+    }
+};
+
+// The print's windows, shown without waiting for a person: the preview and the
+// designer are saved and closed.
+class UscitaSchermate : public qg::UscitaStampa {
+public:
+    explicit UscitaSchermate(QString cartella, QWidget* owner)
+        : cartella_(std::move(cartella)), owner_(owner) {}
+    qg::Progress& apriBox(const QString&) override { return box_; }
+    void chiudiBox() override {}
+    bool opzioniStampa(const QString&) override { return true; }
+    void consegna(const qg::DocumentoStampa& documento, const QString& titolo) override {
+        qg::TAnteprimaForm f(documento, titolo, owner_);
+        f.resize(1000, 760);
+        f.show();
+        f.adattaLarghezza();
+        salva(f, cartella_ + QStringLiteral("/print-preview.png"));
+    }
+    bool disegna(const QString& progetto, const QString& titolo) override {
+        qg::TDesignListsForm f(progetto, titolo, owner_);
+        if (!f.caricato()) return false;
+        f.resize(900, 600);
+        f.show();
+        salva(f, cartella_ + QStringLiteral("/print-designer.png"));
+        return false;
+    }
+
+private:
+    QString cartella_;
+    QWidget* owner_;
+    qg::NullProgress box_;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    std::setlocale(LC_ALL, "C");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: qg-screens <demo folder> <output folder>\n");
+        return 2;
+    }
+    const QString demo = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath() + u'/';
+    const QString uscita = QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath();
+    QDir().mkpath(uscita);
+
+    // The company of ditta.cfg and its folders in the settings file.
+    QFile cfg(demo + QStringLiteral("ditta.cfg"));
+    if (!cfg.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "qg-screens: no ditta.cfg in %s\n", qPrintable(demo));
+        return 1;
+    }
+    const QString ditta = qg::Cp1252::decode(cfg.readLine()).trimmed();
+    const QString fileIni = qg::ImpostazioniStampaQuery::fileImpostazioni();
+    const qg::IniFile ini(fileIni);
+    const QString dirLavoro = ini.readString(ditta, QStringLiteral("Directory di lavoro"));
+    const QString dirBin = ini.readString(ditta, QStringLiteral("Directory bin"));
+    const QString archivio = ini.readString(ditta, QStringLiteral("Archivio"),
+                                            demo + QStringLiteral("archivio.fdb"));
+
+    PrompterMuto prompter;
+    const qg::Credenziali credenziali = qg::Credenziali::predefinite(fileIni);
+    fb::Database db;
+    db.setDatabaseName(archivio.toStdString());
+    db.setUser(credenziali.utente.toStdString());
+    db.setPassword(credenziali.password.toStdString());
+    try {
+        db.connect();
+        fb::Transaction tr(db);
+        tr.start();
+        fb::Table tabella(db, tr);
+        tabella.setTableName("ORDINI");
+        tabella.open();
+        {
+            qg::TIBLQueryForm form(1, db, ditta, dirLavoro, dirBin, tabella, prompter);
+            form.resize(1100, 700);
+            form.show();
+            form.Attiva();
+            salva(form, uscita + QStringLiteral("/query-definition.png"));
+            if (!form.EseguiQuery()) {
+                std::fprintf(stderr, "qg-screens: the query did not run\n");
+                return 1;
+            }
+            salva(form, uscita + QStringLiteral("/query-result.png"));
+
+            // TOTALE (the sixth field) with two decimals and a total at the end.
+            form.motore().raggruppa().imposta(5, 11);
+            qg::StatoStampaQuery stato(std::make_unique<UscitaSchermate>(uscita, &form),
+                                       prompter);
+            qg::SorgenteStampaDataset sorgente(form.motore().risultato(),
+                                               &form.motore().raggruppa());
+            qg::RichiestaStampaRisultato richiesta;
+            richiesta.ditta = ditta;
+            richiesta.tabella = QStringLiteral("ORDINI");
+            richiesta.dirBin = dirBin;
+            richiesta.dirLavoro = dirLavoro;
+            const bool stampato = qg::StampaRisultato(
+                &form, prompter, sorgente, richiesta, stato, [&](qg::TTitStForm& f) {
+                    QTimer::singleShot(0, &f, [&f, &uscita] {
+                        f.ComboTipoReport->setCurrentIndex(qg::OpzioniStampaQuery::Avanzato);
+                        f.RadioOrizzontale->setChecked(true);
+                        f.EditNote->setText(QStringLiteral("Ordini dell'anno"));
+                        salva(f, uscita + QStringLiteral("/print-options.png"));
+                        f.ButtonEditReport->click();
+                        f.ButtonOK->click();
+                    });
+                });
+            if (!stampato) {
+                std::fprintf(stderr, "qg-screens: the print handed over nothing\n");
+                ++errori;
+            }
+        }
+        tabella.close();
+        if (tr.active()) tr.commit();
+        db.disconnect();
+    } catch (const fb::Error& e) {
+        std::fprintf(stderr, "qg-screens: %s\n", e.what());
+        return 1;
+    }
+    return errori == 0 ? 0 : 1;
+}
