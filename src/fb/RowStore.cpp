@@ -111,8 +111,11 @@ const char* RowStore::store(const std::string& encoded) {
     const size_t n = encoded.size();
     if (blocks_.empty() || used_ + n > blockSizes_.back()) {
         // A row never spans two blocks; a row larger than a block gets its own.
-        // Blocks grow from 4 KB to 1 MB, so that a one-row lookup stays small.
-        size_t size = blockSizes_.empty() ? 4096 : std::min(kBlockSize, blockSizes_.back() * 2);
+        // Blocks grow by half from 4 KB to 1 MB, so that a one-row lookup stays
+        // small and the unused tail of the last block stays a small share of what
+        // a short result holds.
+        size_t size = blockSizes_.empty() ? 4096
+                                          : std::min(kBlockSize, blockSizes_.back() * 3 / 2);
         size = std::max(size, n);
         blocks_.push_back(std::make_unique<char[]>(size));
         blockSizes_.push_back(size);
