@@ -1,0 +1,207 @@
+#include "core/export/SorgenteEsportazioneDataset.h"
+
+#include <ibase.h>
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+#include "core/query/CodiciRaggruppamento.h"
+#include "fb/Dataset.h"
+#include "fb/Error.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+namespace qg {
+
+namespace {
+
+QDate data(const fb::Date& d) { return QDate(d.year, d.month, d.day); }
+QTime ora(const fb::Time& t) { return QTime(t.hour, t.minute, t.second, t.fraction / 10); }
+
+}  // namespace
+
+SorgenteEsportazioneDataset::SorgenteEsportazioneDataset(fb::Dataset& risultato,
+                                                         const CodiciRaggruppamento* codici)
+    : risultato_(risultato), codici_(codici) {
+    ordine_ = risultato_.displayOrder();
+    if (int(ordine_.size()) != risultato_.fieldCount()) {
+        ordine_.clear();
+        for (int i = 0; i < risultato_.fieldCount(); ++i) ordine_.push_back(i);
+    }
+}
+
+SorgenteEsportazioneDataset::~SorgenteEsportazioneDataset() = default;
+
+TipoCampoEsportazione SorgenteEsportazioneDataset::tipoDi(const fb::FieldDef& def) {
+    using T = TipoCampoEsportazione;
+    if (def.isDecimal()) return T::Bcd;
+    switch (def.sqltype) {
+        case SQL_TEXT:
+        case SQL_VARYING:
+            return T::Testo;
+        case SQL_SHORT:
+            return T::SmallInt;
+        case SQL_LONG:
+            return T::Integer;
+        case SQL_INT64:
+            return T::LargeInt;
+        case SQL_FLOAT:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            return T::Float;
+        case SQL_TYPE_DATE:
+            return T::Data;
+        case SQL_TYPE_TIME:
+            return T::Ora;
+        case SQL_TIMESTAMP:
+            return T::DataOra;
+        case SQL_BLOB:
+            return def.subtype == 1 ? T::Memo : T::Blob;
+        case SQL_BOOLEAN:
+            return T::Booleano;
+        default:
+            return T::Altro;
+    }
+}
+
+QString SorgenteEsportazioneDataset::tipoSqlDi(const fb::FieldDef& def) {
+    const int caratteri = std::max(1, def.size > 0 ? def.size : def.charLength());
+    if (def.isDecimal()) {
+        const int cifre = def.precision > 0 ? def.precision : 18;
+        return QStringLiteral("NUMERIC(%1,%2)").arg(std::max(cifre, -def.scale)).arg(-def.scale);
+    }
+    const bool ottetti = (def.subtype & 0xFF) == 1;
+    const QString insieme = ottetti ? QStringLiteral(" CHARACTER SET OCTETS") : QString();
+    switch (def.sqltype) {
+        case SQL_TEXT:
+            return QStringLiteral("CHAR(%1)").arg(caratteri) + insieme;
+        case SQL_VARYING:
+            return QStringLiteral("VARCHAR(%1)").arg(caratteri) + insieme;
+        case SQL_SHORT:
+            return QStringLiteral("SMALLINT");
+        case SQL_LONG:
+            return QStringLiteral("INTEGER");
+        case SQL_INT64:
+            return QStringLiteral("BIGINT");
+        case SQL_FLOAT:
+            return QStringLiteral("FLOAT");
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            return QStringLiteral("DOUBLE PRECISION");
+        case SQL_TYPE_DATE:
+            return QStringLiteral("DATE");
+        case SQL_TYPE_TIME:
+            return QStringLiteral("TIME");
+        case SQL_TIMESTAMP:
+            return QStringLiteral("TIMESTAMP");
+        case SQL_BLOB:
+            return QStringLiteral("BLOB SUB_TYPE %1").arg(def.subtype);
+        case SQL_BOOLEAN:
+            return QStringLiteral("BOOLEAN");
+        default:
+            return QStringLiteral("VARCHAR(%1)").arg(caratteri);
+    }
+}
+
+QList<CampoEsportazione> SorgenteEsportazioneDataset::campi() const {
+    QList<CampoEsportazione> out;
+    for (int col : ordine_) {
+        const fb::FieldDef& d = risultato_.fieldDefs()[size_t(col)];
+        CampoEsportazione c;
+        c.nome = QString::fromStdString(d.name);
+        c.etichetta = QString::fromStdString(d.displayLabel);
+        c.tipo = tipoDi(d);
+        c.dimensione = d.isText() ? (d.size > 0 ? d.size : d.charLength()) : d.size;
+        c.scala = -d.scale;
+        c.larghezza = d.displayWidth > 0 ? d.displayWidth : d.charLength();
+        c.obbligatorio = d.required || !d.nullable;
+        c.visibile = d.visible;
+        if (codici_) c.cifre = CodiciRaggruppamento::tipoCifre(codici_->codice(col));
+        c.tipoSql = tipoSqlDi(d);
+        out << c;
+    }
+    return out;
+}
+
+QString SorgenteEsportazioneDataset::sql() const {
+    return QString::fromStdString(risultato_.sqlText()).trimmed();
+}
+
+fb::Database* SorgenteEsportazioneDataset::database() const { return &risultato_.database(); }
+
+qint64 SorgenteEsportazioneDataset::conta() {
+    if (conteggio_ >= 0) return conteggio_;
+    conteggio_ = contaDalServer();
+    return conteggio_;
+}
+
+qint64 SorgenteEsportazioneDataset::contaDalServer() {
+    try {
+        fb::Statement st(risultato_.database(), risultato_.transaction());
+        st.setParamCheck(false);
+        st.setSql("SELECT COUNT(*) AS TOT FROM (" + risultato_.sqlText() + ")");
+        st.execute();
+        const qint64 n = st.eof() ? 0 : st.field(0).asInt64();
+        st.close();
+        return n;
+    } catch (const fb::Error&) {
+        // An order or a construct the derived table refuses: read and count.
+        fb::Dataset ds(risultato_.database(), risultato_.transaction());
+        ds.setUnidirectional(true);
+        ds.setParamCheck(false);
+        ds.setSql(risultato_.sqlText());
+        ds.open();
+        qint64 n = 0;
+        for (bool c = !ds.isEmpty(); c; c = ds.next()) ++n;
+        return n;
+    }
+}
+
+bool SorgenteEsportazioneDataset::primo() {
+    righe_ = std::make_unique<fb::Dataset>(risultato_.database(), risultato_.transaction());
+    righe_->setUnidirectional(true);
+    righe_->setParamCheck(false);
+    righe_->setSql(risultato_.sqlText());
+    righe_->open();
+    return !righe_->isEmpty();
+}
+
+bool SorgenteEsportazioneDataset::prossimo() { return righe_ && righe_->next(); }
+
+QVariant SorgenteEsportazioneDataset::valore(int campo) const {
+    if (!righe_ || righe_->isEmpty() || campo < 0 || size_t(campo) >= ordine_.size()) return {};
+    const fb::Value v = righe_->value(ordine_[size_t(campo)]);
+    using K = fb::Value::Kind;
+    switch (v.kind()) {
+        case K::Null:
+            return {};
+        case K::Int:
+            return qint64(v.asInt64());
+        case K::Decimal:
+            return QString::fromStdString(v.decimalIf()->toString());
+        case K::Double:
+            return v.asDouble();
+        case K::Date:
+            return data(v.asDate());
+        case K::Time:
+            return ora(v.asTime());
+        case K::Timestamp: {
+            const fb::Timestamp t = v.asTimestamp();
+            return QDateTime(data(t.date), ora(t.time));
+        }
+        case K::Bool:
+            return v.asBool();
+        case K::Blob: {
+            const fb::Blob* b = v.blobIf();
+            if (b->text) return QString::fromStdString(b->bytes);
+            return QByteArray::fromStdString(b->bytes);
+        }
+        default:
+            return QString::fromStdString(v.asString());
+    }
+}
+
+void SorgenteEsportazioneDataset::chiudi() { righe_.reset(); }
+
+}  // namespace qg
