@@ -1,6 +1,8 @@
 #include "core/batch/ComandiBatch.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/batch/ApriDatabaseBatch.h"
 #include "core/batch/DefinizioneLetta.h"
@@ -10,6 +12,8 @@
 #include "core/batch/UscitaRighe.h"
 #include "core/common/IniFile.h"
 #include "core/common/Paths.h"
+#include "core/export/ConvertitoreLibreOffice.h"
+#include "core/export/OpzioniEsportazione.h"
 #include "fb/Database.h"
 #include "fb/Dataset.h"
 #include "fb/Error.h"
@@ -55,15 +59,23 @@ ComandiBatch::ComandiBatch(AmbienteBatch ambiente) : amb_(std::move(ambiente)) {
              "istruzione scrive il numero di righe interessate ed esegue il commit."),
          &ComandiBatch::comandoSql},
         {QStringLiteral("query"),
-         {QStringLiteral("--db"), QStringLiteral("--file")},
-         {QStringLiteral("--show-sql"), QStringLiteral("--si"), QStringLiteral("--no")},
-         QStringLiteral("query --db <database> --file <definizione> [--show-sql]"),
+         {QStringLiteral("--db"), QStringLiteral("--file"), QStringLiteral("--export"),
+          QStringLiteral("--format"), QStringLiteral("--separatore"), QStringLiteral("--tag-memo")},
+         {QStringLiteral("--show-sql"), QStringLiteral("--si"), QStringLiteral("--no"),
+          QStringLiteral("--fissa"), QStringLiteral("--senza-intestazioni"),
+          QStringLiteral("--intestazioni-qualificate"), QStringLiteral("--memo-estesi")},
+         QStringLiteral("query --db <database> --file <definizione> [--show-sql]\n"
+                        "        [--export <file|tabella> --format txt|xlsx|xls|table\n"
+                        "         [--separatore <c>] [--fissa] [--senza-intestazioni]\n"
+                        "         [--intestazioni-qualificate] [--memo-estesi] [--tag-memo <t>]]"),
          QStringLiteral(
              "Carica un file di definizione salvato con \"Salva Query su File\", compone la\n"
              "query e ne scrive le righe come \"sql\"; le query successive sono eseguite fino\n"
              "all'ultima. Con --show-sql scrive le righe della SELECT composta invece di\n"
-             "eseguirla. Lo storico non viene modificato. L'esportazione (--export) non è\n"
-             "ancora disponibile."),
+             "eseguirla. Lo storico non viene modificato. Con --export le righe vanno invece\n"
+             "nell'esportazione del risultato: txt \"Formato Testo\" (CP1252, CR LF), xlsx\n"
+             "\"Excel X\", xls \"LibreOffice Convert XLS\" (serve LibreOffice), table\n"
+             "\"Tabella Interbase\" (--export è il nome della nuova tabella)."),
          &ComandiBatch::comandoQuery},
     };
 }
@@ -213,6 +225,48 @@ int ComandiBatch::comandoQuery(const Opzioni& o, Prompter& prompter, Progress& p
         return usoErrato(QStringLiteral("Indicare --db e --file"));
     if (!o.posizionali.isEmpty())
         return usoErrato(QStringLiteral("Argomento inatteso: ") + o.posizionali.first());
+    OpzioniEsportazione esporta;
+    const bool conExport = o.ha(QStringLiteral("--export"));
+    if (conExport != o.ha(QStringLiteral("--format")))
+        return usoErrato(QStringLiteral("--export e --format vanno indicati insieme"));
+    if (!conExport) {
+        for (const char* f : {"--separatore", "--tag-memo", "--fissa", "--senza-intestazioni",
+                              "--intestazioni-qualificate", "--memo-estesi"})
+            if (o.ha(QString::fromLatin1(f)))
+                return usoErrato(QString::fromLatin1(f) + QStringLiteral(" vale solo con --export"));
+    } else {
+        const QString formato = o.valore(QStringLiteral("--format"));
+        const QMap<QString, FormatoEsportazione> formati{
+            {QStringLiteral("txt"), FormatoEsportazione::Testo},
+            {QStringLiteral("xlsx"), FormatoEsportazione::ExcelX},
+            {QStringLiteral("xls"), FormatoEsportazione::LibreOfficeXls},
+            {QStringLiteral("table"), FormatoEsportazione::TabellaInterbase}};
+        if (!formati.contains(formato))
+            return usoErrato(QStringLiteral("Formato sconosciuto: ") + formato);
+        esporta.formato = formati.value(formato);
+        const QString destinazione = o.valore(QStringLiteral("--export"));
+        if (esporta.formato == FormatoEsportazione::TabellaInterbase) {
+            esporta.nomeFile = destinazione;
+            esporta.cartella = QDir::currentPath() + u'/';
+        } else {
+            const QFileInfo fi(destinazione);
+            esporta.cartella = fi.absolutePath() + u'/';
+            esporta.nomeFile = fi.fileName();
+        }
+        if (o.ha(QStringLiteral("--separatore"))) {
+            esporta.separatore = o.valore(QStringLiteral("--separatore"));
+            if (esporta.separatore.size() != 1)
+                return usoErrato(QStringLiteral("--separatore vuole un carattere"));
+        }
+        esporta.lunghezzaFissa = o.ha(QStringLiteral("--fissa"));
+        if (esporta.lunghezzaFissa && !o.ha(QStringLiteral("--separatore")))
+            esporta.separatore = QStringLiteral("|");
+        esporta.senzaIntestazioni = o.ha(QStringLiteral("--senza-intestazioni"));
+        esporta.intestazioniQualificate = o.ha(QStringLiteral("--intestazioni-qualificate"));
+        esporta.memoEstesi = o.ha(QStringLiteral("--memo-estesi"));
+        esporta.tagMemo = o.valore(QStringLiteral("--tag-memo"));
+        esporta.programmaExcel = ConvertitoreLibreOffice::programmaPredefinito();
+    }
     const QString file = o.valore(QStringLiteral("--file"));
     DefinizioneLetta def;
     if (!DefinizioneLetta::leggiFile(file, def)) {
@@ -229,6 +283,7 @@ int ComandiBatch::comandoQuery(const Opzioni& o, Prompter& prompter, Progress& p
     bool ok = false;
     try {
         EsecuzioneDefinizione esecuzione(db, prompter, progress);
+        if (conExport) esecuzione.setEsportazione(&esporta);
         ok = esecuzione.esegui(def, *amb_.out, o.flag.contains(QStringLiteral("--show-sql")));
     } catch (...) {
         chiudiTransazione(db);

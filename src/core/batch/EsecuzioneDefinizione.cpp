@@ -3,6 +3,8 @@
 #include "core/batch/UscitaRighe.h"
 #include "core/common/Progress.h"
 #include "core/common/Prompter.h"
+#include "core/export/EsportazioneRisultato.h"
+#include "core/export/SorgenteRisultato.h"
 #include "core/query/CatenaQuery.h"
 #include "core/query/MotoreQuery.h"
 #include "core/query/QueryCollegate.h"
@@ -106,6 +108,13 @@ bool EsecuzioneDefinizione::eseguiPassi(MotoreQuery& motore, const DefinizioneLe
         for (const QString& riga : motore.sql()) out << riga.toUtf8().toStdString() << '\n';
         out.flush();
         return true;
+    }
+    if (esporta_) {
+        OpzioniEsportazione o = *esporta_;
+        auto sorgente = creaSorgenteRisultato(motore);
+        EsportazioneRisultato e(*prompter_, *progress_);
+        e.setDatabase(db_);
+        return e.esegui(*sorgente, o) == EsportazioneRisultato::Esito::Riuscito;
     }
     UscitaRighe uscita(out);
     if (motore.risultatoLocale()) {

@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "core/batch/DefinizioneLetta.h"
+#include "core/export/OpzioniEsportazione.h"
 
 namespace fb {
 class Database;
@@ -39,6 +40,10 @@ public:
     // system's message when a step fails.
     bool esegui(const DefinizioneLetta& def, std::ostream& out, bool soloSql);
 
+    // The last step's rows go through the result export with these options instead
+    // of to the output (nothing: to the output).
+    void setEsportazione(const OpzioniEsportazione* opzioni) { esporta_ = opzioni; }
+
     // The chain table of a level, created from the current result of the engine.
     static void creaTabellaCatena(MotoreQuery& motore, const QString& nome);
 
@@ -51,6 +56,7 @@ private:
     Prompter* prompter_;
     Progress* progress_;
     int utente_;
+    const OpzioniEsportazione* esporta_ = nullptr;
 };
 
 }  // namespace qg

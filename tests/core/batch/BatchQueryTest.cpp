@@ -194,3 +194,36 @@ TEST_F(BatchQueryTest, FilesThatCannotBeRun) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BatchQueryTest, ExportGoesThroughTheExportRoutes) {
+    const QString q1 = salva(1);
+    const QString txt = QString::fromStdString(t.dir().file("uscita.txt"));
+    Esito e = esegui({"query", "--file", q1, "--export", txt, "--format", "txt", "--separatore", "|"});
+    EXPECT_EQ(e.codice, 0) << e.err;
+    EXPECT_EQ(e.out, "");
+    EXPECT_EQ(e.err, "EXPORT SU FILE TERMINATO !!!\n");
+    QFile f(txt);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(),
+              QByteArray("CODICE|NOME|DATA|IMPORTO\r\n1|ROSSI|01/01/2024|10,25\r\n"
+                         "2|Bianchi \xe8||5,00\r\n3|VERDI|03/01/2024|\r\n"));
+
+    // A question the command line did not answer stops the run.
+    t.exec("CREATE TABLE TMPQ (A INTEGER);\n");
+    e = esegui({"query", "--file", q1, "--export", "TMPQ", "--format", "table"});
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_NE(e.err.find("procedo con sovrascrittura?"), std::string::npos) << e.err;
+    e = esegui({"query", "--file", q1, "--export", "TMPQ", "--format", "table", "--si"});
+    EXPECT_EQ(e.codice, 0) << e.err;
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM TMPQ"), "3");
+
+    for (const QStringList& uso :
+         {QStringList{"query", "--file", q1, "--export", txt},
+          QStringList{"query", "--file", q1, "--export", txt, "--format", "pdf"},
+          QStringList{"query", "--file", q1, "--fissa"}})
+        EXPECT_EQ(esegui(uso).codice, 2) << uso.join(' ').toStdString();
+}
+
+}  // namespace
