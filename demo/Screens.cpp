@@ -143,8 +143,8 @@ int main(int argc, char* argv[]) {
     const qg::IniFile ini(fileIni);
     const QString dirLavoro = ini.readString(ditta, QStringLiteral("Directory di lavoro"));
     const QString dirBin = ini.readString(ditta, QStringLiteral("Directory bin"));
-    const QString archivio = ini.readString(ditta, QStringLiteral("Archivio"),
-                                            demo + QStringLiteral("archivio.fdb"));
+    const QString archivio =
+        ini.readString(ditta, QStringLiteral("Archivio"), demo + QStringLiteral("archivio.fdb"));
 
     PrompterMuto prompter;
     const qg::Credenziali credenziali = qg::Credenziali::predefinite(fileIni);
@@ -173,8 +173,7 @@ int main(int argc, char* argv[]) {
 
             // TOTALE (the sixth field) with two decimals and a total at the end.
             form.motore().raggruppa().imposta(5, 11);
-            qg::StatoStampaQuery stato(std::make_unique<UscitaSchermate>(uscita, &form),
-                                       prompter);
+            qg::StatoStampaQuery stato(std::make_unique<UscitaSchermate>(uscita, &form), prompter);
             qg::SorgenteStampaDataset sorgente(form.motore().risultato(),
                                                &form.motore().raggruppa());
             qg::RichiestaStampaRisultato richiesta;

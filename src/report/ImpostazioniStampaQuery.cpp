@@ -91,7 +91,8 @@ bool ImpostazioniStampaQuery::reportAmmesso(const QString& cartellaReport, const
                                             QString& nome) {
     const QString cartellaFile = QFileInfo(QString(file).replace(u'\\', u'/')).absolutePath();
     if (cartellaConfronto(cartellaFile) !=
-        cartellaConfronto(QFileInfo(QString(cartellaReport).replace(u'\\', u'/')).absoluteFilePath()))
+        cartellaConfronto(
+            QFileInfo(QString(cartellaReport).replace(u'\\', u'/')).absoluteFilePath()))
         return false;
     nome = QFileInfo(QString(file).replace(u'\\', u'/')).completeBaseName();
     return true;

@@ -34,21 +34,19 @@ bool StampaRisultato(QWidget* parent, Prompter& prompter, SorgenteStampa& sorgen
     if (richiesta.fontGriglia)
         dialogo.impostaFontGriglia(TTitStForm::fontDa(*richiesta.fontGriglia));
     stato.fontStampa = dialogo.fontDialogo();
-    dialogo.alEditaReport = [&] {
-        stato.stampa().editaReport(sorgente, dialogo.opzioni(base));
-    };
+    dialogo.alEditaReport = [&] { stato.stampa().editaReport(sorgente, dialogo.opzioni(base)); };
     dialogo.alLayoutCambiato = [&stato] { stato.invalidaLayout(); };
     if (primaDiMostrare) primaDiMostrare(dialogo);
 
     const int esito = dialogo.exec();
-    stato.fontStampa = dialogo.fontDialogo();
-    if (esito != TTitStForm::kOK) return false;
-
     const OpzioniStampaQuery opzioni = dialogo.opzioni(base);
-    stato.titolo = opzioni.titolo;
-    stato.note = opzioni.note;
+    stato.fontStampa = opzioni.font;
     stato.numeraPagine = opzioni.numeraPagine;
     stato.memoEstesi = opzioni.memoEstesi;
+    if (esito != TTitStForm::kOK) return false;
+
+    stato.titolo = opzioni.titolo;
+    stato.note = opzioni.note;
     return stato.stampa().stampa(sorgente, opzioni);
 }
 

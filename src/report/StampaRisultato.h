@@ -27,11 +27,11 @@ class StatoStampaQuery;
 class TTitStForm;
 
 struct RichiestaStampaRisultato {
-    QString ditta;      // the settings section and the default title
-    QString tabella;    // the default title
-    QString dirBin;     // the binaries folder: "Report" under it holds the named reports
-    QString dirLavoro;  // the user's work folder: the temporary project
-    bool vistaRecord = false;       // the record view is printed (no totals)
+    QString ditta;             // the settings section and the default title
+    QString tabella;           // the default title
+    QString dirBin;            // the binaries folder: "Report" under it holds the named reports
+    QString dirLavoro;         // the user's work folder: the temporary project
+    bool vistaRecord = false;  // the record view is printed (no totals)
     int larghezzaVistaRecord = 45;  // the record view's value column, bounded to 45..100
     // The result grid's own font, when the window's font button chose one.
     std::optional<QFont> fontGriglia;

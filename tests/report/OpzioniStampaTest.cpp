@@ -50,8 +50,9 @@ protected:
 }  // namespace
 
 TEST_F(OpzioniStampaTest, KeysRoundTripInTheCompanySection) {
-    scriviIni("[Rossi Forniture S.r.l.]\r\nDirectory bin=C:\\QUERY\\\r\n\r\n[Altra]\r\n"
-              "TipoStampa=2\r\n");
+    scriviIni(
+        "[Rossi Forniture S.r.l.]\r\nDirectory bin=C:\\QUERY\\\r\n\r\n[Altra]\r\n"
+        "TipoStampa=2\r\n");
     ImpostazioniStampaQuery i;
     i.righePerPagina = "40";
     i.nomeReport = "Listino";
@@ -93,8 +94,9 @@ TEST_F(OpzioniStampaTest, DefaultsAndValuesOutOfRange) {
     EXPECT_EQ(vuoto.tipoReport, 0);
     EXPECT_EQ(vuoto.orientamento, 0);
 
-    scriviIni("[Rossi Forniture S.r.l.]\r\nRigheStampaQuery=tante\r\nTipoStampa=7\r\n"
-              "StampaMemoEstesi=SI\r\nOrientamentoStampa=3\r\n");
+    scriviIni(
+        "[Rossi Forniture S.r.l.]\r\nRigheStampaQuery=tante\r\nTipoStampa=7\r\n"
+        "StampaMemoEstesi=SI\r\nOrientamentoStampa=3\r\n");
     const auto strano = ImpostazioniStampaQuery::leggi(IniFile(ini_), kDitta);
     EXPECT_EQ(strano.righePerPagina, "tante");  // kept as typed
     EXPECT_EQ(strano.righe(), 50);              // the page builder's reading
@@ -128,9 +130,10 @@ TEST(ImpostazioniStampaQuery, DefaultTitleAndReportFolder) {
 }
 
 TEST_F(OpzioniStampaTest, DialogLoadsTheKeptOptions) {
-    scriviIni("[Rossi Forniture S.r.l.]\r\nRigheStampaQuery=60\r\nReportQuery=Listino\r\n"
-              "NoteStampaDefault=nota\r\nStampaMemoEstesi=Si\r\nTipoStampa=0\r\n"
-              "OrientamentoStampa=1\r\n");
+    scriviIni(
+        "[Rossi Forniture S.r.l.]\r\nRigheStampaQuery=60\r\nReportQuery=Listino\r\n"
+        "NoteStampaDefault=nota\r\nStampaMemoEstesi=Si\r\nTipoStampa=0\r\n"
+        "OrientamentoStampa=1\r\n");
     auto f = dialogo();
     EXPECT_EQ(f->windowTitle(), "Dialog");
     EXPECT_EQ(f->LabelOpzioni->text(), "Seleziona le opzioni di stampa:");
