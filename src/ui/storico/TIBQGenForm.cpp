@@ -31,6 +31,7 @@
 #include "fb/Error.h"
 #include "fb/Transaction.h"
 #include "ui/grid/TVKSGrid.h"
+#include "ui/storico/TMemoNoteForm.h"
 
 namespace qg {
 
@@ -116,17 +117,24 @@ void TIBQGenForm::costruisci() {
     ComboClass2 = new QComboBox(pannelloStorico_);
     ComboFiltro1 = new QComboBox(pannelloStorico_);
     ComboFiltro2 = new QComboBox(pannelloStorico_);
-    ps->addWidget(new QLabel(QStringLiteral("Codice Query"), pannelloStorico_), 0, 0);
+    // The captions of the record's fields are buttons: in the browse state they
+    // search the list on their column, while editing they move to their control.
+    ButtonCodice = bottone(QStringLiteral("Codice Query"), pannelloStorico_);
+    ButtonTitolo = bottone(QStringLiteral("Titolo"), pannelloStorico_);
+    ButtonClass1 = bottone(QStringLiteral("Classificazione 1"), pannelloStorico_);
+    ButtonClass2 = bottone(QStringLiteral("Classificazione 2"), pannelloStorico_);
+    ButtonNote = bottone(QStringLiteral("Note"), pannelloStorico_);
+    ps->addWidget(ButtonCodice, 0, 0);
     ps->addWidget(EditCodice, 0, 1);
-    ps->addWidget(new QLabel(QStringLiteral("Titolo"), pannelloStorico_), 1, 0);
+    ps->addWidget(ButtonTitolo, 1, 0);
     ps->addWidget(EditTitolo, 1, 1);
-    ps->addWidget(new QLabel(QStringLiteral("Classificazione 1"), pannelloStorico_), 0, 2);
+    ps->addWidget(ButtonClass1, 0, 2);
     ps->addWidget(ComboClass1, 0, 3);
     ps->addWidget(ComboFiltro1, 0, 4);
-    ps->addWidget(new QLabel(QStringLiteral("Classificazione 2"), pannelloStorico_), 1, 2);
+    ps->addWidget(ButtonClass2, 1, 2);
     ps->addWidget(ComboClass2, 1, 3);
     ps->addWidget(ComboFiltro2, 1, 4);
-    ps->addWidget(new QLabel(QStringLiteral("Note"), pannelloStorico_), 2, 0);
+    ps->addWidget(ButtonNote, 2, 0);
     ps->addWidget(EditNote, 2, 1, 1, 4);
     ps->addWidget(new QLabel(QStringLiteral("Nome export"), pannelloStorico_), 3, 0);
     ps->addWidget(EditNomeExport, 3, 1);
@@ -174,6 +182,15 @@ void TIBQGenForm::costruisci() {
     voce(QStringLiteral("Riassegna numero query"), {}, &TIBQGenForm::RiassegnaClick);
     Grid->setPopupMenu(PopupMenu);
 
+    auto campo = [this](QPushButton* b, const char* colonna, QWidget* controllo) {
+        connect(b, &QPushButton::clicked, this,
+                [this, colonna, controllo] { CampoStoricoClick(QLatin1StringView(colonna), controllo); });
+    };
+    campo(ButtonCodice, "CODICE", EditCodice);
+    campo(ButtonTitolo, "TITOLO", EditTitolo);
+    campo(ButtonClass1, "CLASSIFICAZIONE1", ComboClass1);
+    campo(ButtonClass2, "CLASSIFICAZIONE2", ComboClass2);
+    connect(ButtonNote, &QPushButton::clicked, this, &TIBQGenForm::NoteClick);
     connect(ButtonDatabase, &QPushButton::clicked, this, &TIBQGenForm::DatabaseClick);
     connect(ButtonTabella, &QPushButton::clicked, this, &TIBQGenForm::TabellaClick);
     connect(ButtonGenera, &QPushButton::clicked, this, &TIBQGenForm::GeneraClick);
@@ -195,7 +212,8 @@ void TIBQGenForm::tabellaCambiata() {
     // The database cannot change under a chosen table.
     const bool libero = EditTabella->text().isEmpty();
     const bool modificabile = !storico_ || azioni_->stato() != StoricoAzioni::Consultazione;
-    ButtonDatabase->setEnabled(libero && modificabile);
+    // In the browse state of the history the button searches the list instead.
+    ButtonDatabase->setEnabled((libero && modificabile) || !modificabile);
     EditPercorso->setReadOnly(!libero || !modificabile);
 }
 
@@ -215,15 +233,33 @@ void TIBQGenForm::aggiornaStato() {
         EditNote->setReadOnly(consulta);
         ComboClass1->setEnabled(!consulta);
         ComboClass2->setEnabled(!consulta);
-        ButtonTabella->setEnabled(!consulta);
-    } else {
-        ButtonTabella->setEnabled(true);
     }
+    ButtonTabella->setEnabled(true);
     tabellaCambiata();
 }
 
+bool TIBQGenForm::inConsultazione() const {
+    return storico_ && azioni_->stato() == StoricoAzioni::Consultazione;
+}
+
+void TIBQGenForm::CampoStoricoClick(const QString& colonna, QWidget* controllo) {
+    if (!inConsultazione()) {
+        if (controllo && storico_) controllo->setFocus();
+        return;
+    }
+    if (!dsStorico_ || !dsStorico_->active()) return;
+    if (Grid->selezionaCampo(colonna)) Grid->RicercaCampoCorrente();
+}
+
+void TIBQGenForm::NoteClick() {
+    TMemoNoteForm::Modifica(*EditNote, this);
+}
+
 void TIBQGenForm::DatabaseClick() {
-    if (storico_ && azioni_->stato() == StoricoAzioni::Consultazione) return;
+    if (inConsultazione()) {
+        CampoStoricoClick(QStringLiteral("PERCORSO"), nullptr);
+        return;
+    }
     QString percorso = EditPercorso->text();
     const QString cartella = Paths::extractFilePath(percorso);
     if (cartella.isEmpty() || !QFileInfo(Paths::toLocalPath(cartella)).isDir())
@@ -238,6 +274,10 @@ void TIBQGenForm::DatabaseClick() {
 }
 
 void TIBQGenForm::TabellaClick() {
+    if (inConsultazione()) {
+        CampoStoricoClick(QStringLiteral("TABELLA"), nullptr);
+        return;
+    }
     QString scelta;
     if (TabellaDaInterrogare::Scegli(sessione_->IBDatabase1(), EditPercorso->text(), *prompter_,
                                      *archivio_, scelta))
@@ -341,9 +381,10 @@ std::optional<int> TIBQGenForm::codiceCorrente() {
 
 bool TIBQGenForm::posiziona(int codice) {
     if (!dsStorico_ || !dsStorico_->active()) return false;
-    dsStorico_->fetchAll();
     const int campo = dsStorico_->fieldIndex("CODICE");
     auto* m = Grid->logica().model();
+    // The model shows the rows it has fetched: it must know them all.
+    while (m->canFetchMore({})) m->fetchMore({});
     for (int riga = 0; riga < m->rowCount(); ++riga) {
         const int s = m->rigaSorgente(riga);
         if (dsStorico_->rowValue(s, campo).asInt64() == codice) {

@@ -83,6 +83,10 @@ public:
     void CaricaDaFileClick();
     void CaricaDaRitaglioClick();
     void ChiudiClick();
+    // A caption button of the record: in the browse state a search of the list on
+    // `colonna`, while editing the focus to `controllo`.
+    void CampoStoricoClick(const QString& colonna, QWidget* controllo);
+    void NoteClick();
 
     QLineEdit* EditPercorso;
     QLineEdit* EditTabella;
@@ -106,6 +110,11 @@ public:
     QPushButton* ButtonElimina;
     QPushButton* ButtonDuplica;
     QPushButton* ButtonChiudi;
+    QPushButton* ButtonCodice;
+    QPushButton* ButtonTitolo;
+    QPushButton* ButtonClass1;
+    QPushButton* ButtonClass2;
+    QPushButton* ButtonNote;
     QMenu* PopupMenu;
     TVKSGrid* Grid;
 
@@ -116,6 +125,7 @@ protected:
 private:
     void costruisci();
     void aggiornaStato();
+    bool inConsultazione() const;
     void tabellaCambiata();
     // The current row in the edit controls; while editing only with `forza`.
     void mostraRecord(bool forza = false);

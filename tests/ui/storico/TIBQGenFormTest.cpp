@@ -1,20 +1,31 @@
 // The query tables window on a real company database: quick mode keeps the database
-// fixed under a chosen table, history mode refuses to close while editing.
+// fixed under a chosen table, history mode refuses to close while editing, the
+// caption buttons search or move the focus, the notes window, the definition file
+// and clipboard commands.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
+#include <QPlainTextEdit>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 
+#include "../../core/common/QtPrinters.h"
 #include "../common/UiTestApp.h"
 #include "core/session/TTabForm.h"
 #include "fb/Database.h"
 #include "fb/Statement.h"
+#include "fb/Transaction.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDatabase.h"
+#include "ui/grid/TVKSGrid.h"
 #include "ui/storico/TIBQGenForm.h"
+#include "ui/storico/TMemoNoteForm.h"
 
 using namespace qg;
 
@@ -52,6 +63,23 @@ protected:
     std::unique_ptr<TIBQGenForm> finestra(TIBQGenForm::Modo modo) {
         return std::make_unique<TIBQGenForm>(*sessione, p, 0, "DEMO", "", root + "/", root + "/",
                                              modo);
+    }
+
+    // Stores a new query with this title and returns to the browse state.
+    static void nuova(TIBQGenForm& f, test::ScriptedPrompter& p, const QString& titolo) {
+        f.ButtonNuovo->click();
+        f.EditTitolo->setText(titolo);
+        p.answer(Prompter::Answer::Yes);
+        f.ButtonMemorizza->click();
+    }
+    // Runs `azione` on the next modal window that opens, then closes it.
+    static void allaProssimaModale(std::function<void(QWidget*)> azione, bool accetta = false) {
+        QTimer::singleShot(0, [azione, accetta] {
+            QWidget* w = QApplication::activeModalWidget();
+            ASSERT_NE(w, nullptr);
+            azione(w);
+            if (auto* d = qobject_cast<QDialog*>(w)) accetta ? d->accept() : d->reject();
+        });
     }
 
     qgtest::TempDir dir;
@@ -105,6 +133,117 @@ TEST_F(QGenForm, HistoryModeRefusesToCloseWhileEditing) {
     EXPECT_EQ(f->codiceCorrente(), 1);
     EXPECT_EQ(f->EditTitolo->text(), "Clienti");
     EXPECT_TRUE(f->close());
+}
+
+TEST_F(QGenForm, CaptionButtonsSearchTheListWhileBrowsingAndMoveTheFocusWhileEditing) {
+    auto f = finestra(TIBQGenForm::Modo::Storico);
+    f->show();
+    nuova(*f, p, "Clienti");
+    nuova(*f, p, "Fornitori");
+    p.clearTranscript();
+
+    const std::pair<QPushButton*, QString> casi[] = {
+        {f->ButtonTitolo, "TITOLO"},     {f->ButtonCodice, "CODICE"},
+        {f->ButtonTabella, "TABELLA"},   {f->ButtonDatabase, "PERCORSO"},
+        {f->ButtonClass1, "CLASSIFICAZIONE1"}, {f->ButtonClass2, "CLASSIFICAZIONE2"},
+    };
+    for (const auto& [bottone, colonna] : casi) {
+        SCOPED_TRACE(colonna.toStdString());
+        ASSERT_TRUE(bottone->isEnabled());
+        QString titolo;
+        allaProssimaModale([&](QWidget* w) { titolo = w->windowTitle(); });
+        bottone->click();
+        EXPECT_EQ(titolo, "Ricerca su " + colonna);
+    }
+    EXPECT_TRUE(p.messages().isEmpty()) << p.messages().join("\n").toStdString();
+
+    // While editing the same buttons only move to their control.
+    f->ButtonEdit->click();
+    f->ButtonTitolo->click();
+    EXPECT_EQ(f->focusWidget(), f->EditTitolo);
+    f->ButtonClass2->click();
+    EXPECT_EQ(f->focusWidget(), f->ComboClass2);
+    f->ButtonAnnulla->click();
+}
+
+TEST_F(QGenForm, NotesWindowWritesBackOnlyOnOkWhileEditing) {
+    auto f = finestra(TIBQGenForm::Modo::Storico);
+    f->show();
+    nuova(*f, p, "Clienti");
+
+    // Browsing: read-only, nothing goes back.
+    bool solaLettura = false;
+    allaProssimaModale(
+        [&](QWidget* w) {
+            EXPECT_EQ(w->windowTitle(), "Note Articolo");
+            auto* memo = static_cast<TMemoNoteForm*>(w)->memo();
+            solaLettura = memo->isReadOnly();
+            memo->setPlainText("ignorato");
+        },
+        true);
+    f->ButtonNote->click();
+    EXPECT_TRUE(solaLettura);
+    EXPECT_EQ(f->EditNote->toPlainText(), "");
+
+    // Editing: Cancel keeps the notes, OK writes them back.
+    f->ButtonEdit->click();
+    allaProssimaModale([](QWidget* w) { static_cast<TMemoNoteForm*>(w)->memo()->setPlainText("no"); });
+    f->ButtonNote->click();
+    EXPECT_EQ(f->EditNote->toPlainText(), "");
+    allaProssimaModale(
+        [](QWidget* w) { static_cast<TMemoNoteForm*>(w)->memo()->setPlainText("Solo clienti attivi"); },
+        true);
+    f->ButtonNote->click();
+    EXPECT_EQ(f->EditNote->toPlainText(), "Solo clienti attivi");
+    p.answer(Prompter::Answer::Yes);
+    f->ButtonMemorizza->click();
+    EXPECT_EQ(f->EditNote->toPlainText(), "Solo clienti attivi");
+}
+
+TEST_F(QGenForm, DefinitionFileAndClipboardCommands) {
+    auto f = finestra(TIBQGenForm::Modo::Storico);
+    f->show();
+    auto voce = [&](const QString& testo) {
+        for (QAction* a : f->PopupMenu->actions())
+            if (a->text() == testo) return a;
+        ADD_FAILURE() << testo.toStdString();
+        return static_cast<QAction*>(nullptr);
+    };
+    voce("Salva Query su File")->trigger();
+    EXPECT_EQ(p.messages(), QStringList({"warning: Lo storico è vuoto!"}));
+    p.clearTranscript();
+
+    nuova(*f, p, "Clienti");
+    p.clearTranscript();
+    // No extension: ".txt" is added.
+    p.path(root + "/definizione");
+    voce("Salva Query su File")->trigger();
+    EXPECT_EQ(p.messages(), QStringList({"chooseSaveFile: Salva Query su File",
+                                         "warning: Creato file per esportazione."}));
+    EXPECT_TRUE(QFile::exists(root + "/definizione.txt"));
+    p.clearTranscript();
+
+    QApplication::clipboard()->clear();
+    voce("Copia Query in ritaglio")->trigger();
+    EXPECT_EQ(p.messages(), QStringList({"warning: Copia in ritaglio effettuata!"}));
+    const QString ritaglio = QApplication::clipboard()->text();
+    EXPECT_TRUE(ritaglio.contains("Clienti")) << ritaglio.toStdString();
+    EXPECT_FALSE(QFile::exists(root + "/qrydef.txt"));
+    p.clearTranscript();
+
+    // Loading from the file and from the clipboard each store one more query.
+    p.path(root + "/definizione.txt");
+    voce("Carica Query da File")->trigger();
+    voce("Carica Query da ritaglio")->trigger();
+    EXPECT_EQ(p.messages(), QStringList({"chooseOpenFile: Carica Query da File",
+                                         "warning: Importazione completa.",
+                                         "warning: Importazione completa."}));
+    fb::Transaction tr(sessione->IBDatabase1());
+    fb::Statement st(sessione->IBDatabase1(), tr);
+    st.setSql("SELECT COUNT(*), COUNT(DISTINCT CODICE) FROM STOQUER WHERE TITOLO = 'Clienti'");
+    st.execute();
+    EXPECT_EQ(st.field(0).asInt64(), 3) << p.messages().join("\n").toStdString();
+    EXPECT_EQ(st.field(1).asInt64(), 3);
 }
 
 }  // namespace
