@@ -27,6 +27,7 @@
 namespace fb {
 class Database;
 class Dataset;
+class Table;
 }  // namespace fb
 
 namespace qg {
@@ -64,6 +65,9 @@ public:
     QStringList CampiPersonalizzati;  // upper case
     QStringList CampiPersonalizzatiDecodifica;
     QString NomeTabella;
+    // The support table that receives a copy of an in-memory source's rows for
+    // "Query" (F8); without it an in-memory source offers no query.
+    fb::Table* TabellaAppoggio = nullptr;
     QString DirectoryBin, FileImpostazioni, SezioneImpostazioni, DirectoryLavoro;
     bool AbilitaRicerca = true;
     bool AbilitaOrdinamento = true;

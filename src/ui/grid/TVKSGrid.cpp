@@ -8,8 +8,12 @@
 
 #include "core/common/Prompter.h"
 #include "core/grid/GridSorgenteDataset.h"
+#include "core/grid/GridSorgenteMemTable.h"
+#include "core/grid/TabellaAppoggio.h"
 #include "ui/query/ApriFormQuery.h"
+#include "fb/Dataset.h"
 #include "fb/Error.h"
+#include "fb/Table.h"
 #include "ui/grid/GridColoriProxy.h"
 #include "ui/grid/TPVKSGridForm.h"
 #include "ui/grid/TRVKSGridForm.h"
@@ -65,15 +69,37 @@ TVKSGrid::TVKSGrid(Prompter& prompter, QWidget* parent)
     });
     // The query window on the grid's table, through its own connection.
     ApriQuery = [](TVKSGrid& g) {
-        auto* s = dynamic_cast<GridSorgenteDataset*>(g.logica().sorgente());
-        if (!s || !s->tabella()) return;
+        TVKSGridLogica& l = g.logica();
         RichiestaQuery r;
-        r.dirBin = g.logica().DirectoryBin;
-        r.utente = g.logica().Utente;
-        r.fileImpostazioni = g.logica().FileImpostazioni;
-        r.ditta = g.logica().SezioneImpostazioni;
-        r.dirLavoro = g.logica().DirectoryLavoro;
-        ApriFormQuery(*s->tabella(), r, g.prompter(), g.window());
+        r.dirBin = l.DirectoryBin;
+        r.utente = l.Utente;
+        r.fileImpostazioni = l.FileImpostazioni;
+        r.ditta = l.SezioneImpostazioni;
+        r.dirLavoro = l.DirectoryLavoro;
+        if (auto* m = dynamic_cast<GridSorgenteMemTable*>(l.sorgente())) {
+            // Rows that live only in memory are queried through the support table.
+            if (!l.TabellaAppoggio) return;
+            try {
+                CopiaInTabellaAppoggio(m->tabella(), *l.TabellaAppoggio);
+            } catch (const fb::Error& e) {
+                g.prompter().error(QString::fromStdString(e.what()));
+                return;
+            }
+            ApriFormQuery(*l.TabellaAppoggio, r, g.prompter(), g.window());
+            return;
+        }
+        auto* s = dynamic_cast<GridSorgenteDataset*>(l.sorgente());
+        if (!s) return;
+        if (s->tabella()) {
+            ApriFormQuery(*s->tabella(), r, g.prompter(), g.window());
+            return;
+        }
+        // A query: the window works on the table it reads.
+        const QString nome = l.tabellaQuery();
+        if (nome.isEmpty()) return;
+        fb::Table t(s->dataset().database(), s->dataset().transaction());
+        t.setTableName(nome.toStdString());
+        ApriFormQuery(t, r, g.prompter(), g.window());
     };
     AzioneDimezza =
         azione("Dimezza larghezza colonna", Qt::Key_F9, &TVKSGrid::DimezzaLarghezzaColonna);
@@ -111,16 +137,25 @@ int TVKSGrid::campoCorrente() const {
     return proxy_->columnCount() > 0 ? horizontalHeader()->logicalIndex(0) : -1;
 }
 
+bool TVKSGrid::selezionaCampo(const QString& nome) {
+    const auto& colonne = logica_->colonne();
+    for (size_t c = 0; c < colonne.size(); ++c) {
+        if (colonne[c].campo.compare(nome, Qt::CaseInsensitive) != 0) continue;
+        const int riga = std::max(0, currentIndex().row());
+        if (proxy_->rowCount() > 0) setCurrentIndex(proxy_->index(riga, int(c)));
+        else selectColumn(int(c));
+        return true;
+    }
+    return false;
+}
+
 void TVKSGrid::aggiornaMenu() {
     const bool aperta = logica_->aperta();
     const int tipo = logica_->TipoTabella();
     AzioneRicerca->setEnabled(logica_->AbilitaRicerca);
     bool query = aperta && ApriQuery != nullptr;
-    if (tipo == 2 && logica_->NomeTabella.isEmpty()) query = false;
+    if (tipo == 2 && (logica_->NomeTabella.isEmpty() || !logica_->TabellaAppoggio)) query = false;
     if (tipo == 0 && logica_->tabellaQuery().isEmpty()) query = false;
-    // The copy of a query's or an in-memory table's rows for the query window is
-    // not built yet: only a table source opens it.
-    if (tipo != 1) query = false;
     AzioneQuery->setEnabled(query);
     AzioneDimezza->setEnabled(aperta);
     AzionePersonalizza->setEnabled(aperta);

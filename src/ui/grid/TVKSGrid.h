@@ -39,6 +39,8 @@ public:
 
     // The field of the current column, -1 when none.
     int campoCorrente() const;
+    // Makes the column of the named field current; false when the grid has none.
+    bool selezionaCampo(const QString& nome);
 
     // Menu commands.
     void RicercaCampoCorrente();

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -16,8 +17,10 @@
 #include <QTest>
 
 #include "../common/UiTestApp.h"
+#include "core/common/MemTable.h"
 #include "core/grid/GridAspettoStore.h"
 #include "fb/Dataset.h"
+#include "fb/Transaction.h"
 #include "fb/Table.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDatabase.h"
@@ -28,7 +31,6 @@
 #include "ui/grid/TRVKSGridForm.h"
 #include "ui/grid/TVKSGrid.h"
 #include "ui/query/TIBLQueryForm.h"
-#include "fb/Table.h"
 
 using namespace qg;
 
@@ -100,7 +102,7 @@ TEST_F(GridWindowTest, MenuEntriesKeysAndEnabledStates) {
     EXPECT_FALSE(grid->AzioneRicerca->isEnabled());
     EXPECT_TRUE(grid->AzioneDimezza->isEnabled());
     EXPECT_TRUE(grid->AzionePersonalizza->isEnabled());
-    EXPECT_FALSE(grid->AzioneQuery->isEnabled());  // a query source: only a table opens it
+    EXPECT_FALSE(grid->AzioneQuery->isEnabled());  // a query whose table has no quoted name
     EXPECT_TRUE(grid->AzioneStampa->isVisible());
     EXPECT_FALSE(grid->AzioneStampa->isEnabled());
 
@@ -316,6 +318,76 @@ TEST(GridQueryCommand, F8OnATableOpensTheQueryWindow) {
     });
     grid.AzioneQuery->trigger();
     EXPECT_TRUE(aperta);
+}
+
+// F8 on a query source opens the window on the table the query reads; on an
+// in-memory source it first copies the rows into the support table.
+TEST(GridQueryCommand, F8OnAQueryOrAnInMemoryTableOpensTheQueryWindowOnATable) {
+    qgtest::uiApp();
+    qgtest::TempDatabase t;
+    t.exec("CREATE TABLE CLIENTI (CODICE INTEGER NOT NULL PRIMARY KEY, RAGSOC VARCHAR(40));\n"
+           "INSERT INTO CLIENTI VALUES (1, 'Rossi');\n"
+           "CREATE TABLE APPOGGIO (CODICE INTEGER, RAGSOC VARCHAR(40), DATADOC DATE);\n"
+           "INSERT INTO APPOGGIO VALUES (99, 'vecchia', NULL);");
+    qg::test::ScriptedPrompter prompter;
+    prompter.allowLeftovers();
+
+    // A query.
+    {
+        qg::TVKSGrid grid(prompter);
+        fb::Dataset ds(t.db());
+        grid.logica().TabellaPiccola = true;
+        grid.logica().DatabaseImpostazioni = &t.db();
+        grid.logica().CreaTabelleAspetto();
+        grid.logica().SQLIniziale = QStringList{"SELECT *", "FROM \"CLIENTI\""};
+        grid.logica().SorgenteDati(&ds);
+        grid.logica().Apri();
+        grid.aggiornaMenu();
+        ASSERT_TRUE(grid.AzioneQuery->isEnabled());
+        QStringList campi;
+        qgtest::whenModal<qg::TIBLQueryForm>([&](qg::TIBLQueryForm* f) {
+            for (const auto& r : f->definizione()) campi << r.Nome;
+            f->done(QDialog::Rejected);
+        });
+        grid.AzioneQuery->trigger();
+        EXPECT_EQ(campi, QStringList({"CODICE", "RAGSOC"}));
+    }
+
+    // An in-memory table: without a support table no query is offered.
+    qg::MemTable m;
+    m.addField("CODICE", QMetaType(QMetaType::Int));
+    m.addField("RAGSOC", QMetaType(QMetaType::QString), 40);
+    m.addField("DATADOC", QMetaType(QMetaType::QDate));
+    m.appendRow({1, "D'Amico", QDate(2024, 12, 31)});
+    m.appendRow({2, QVariant(), QVariant()});
+    qg::TVKSGrid grid(prompter);
+    grid.logica().TabellaPiccola = true;
+    grid.logica().DatabaseImpostazioni = &t.db();
+    grid.logica().CreaTabelleAspetto();
+    grid.logica().NomeTabella = "APPOGGIO";
+    grid.logica().SorgenteDati(&m);
+    grid.logica().Apri();
+    grid.aggiornaMenu();
+    EXPECT_FALSE(grid.AzioneQuery->isEnabled());
+
+    fb::Transaction tr(t.db());
+    fb::Table appoggio(t.db(), tr);
+    appoggio.setTableName("APPOGGIO");
+    grid.logica().TabellaAppoggio = &appoggio;
+    grid.aggiornaMenu();
+    ASSERT_TRUE(grid.AzioneQuery->isEnabled());
+    int definizione = 0;
+    qgtest::whenModal<qg::TIBLQueryForm>([&](qg::TIBLQueryForm* f) {
+        definizione = int(f->definizione().size());
+        f->done(QDialog::Rejected);
+    });
+    grid.AzioneQuery->trigger();
+    EXPECT_EQ(definizione, 3);
+    if (tr.active()) tr.commit();
+    // The support table holds exactly the memory rows, the date read as a date.
+    EXPECT_EQ(t.scalar("SELECT LIST(CODICE || ':' || COALESCE(RAGSOC, '-') || ':' || "
+                       "COALESCE(DATADOC, '-'), ',') FROM (SELECT * FROM APPOGGIO ORDER BY CODICE)"),
+              "1:D'Amico:2024-12-31,2:-:-");
 }
 
 }  // namespace
