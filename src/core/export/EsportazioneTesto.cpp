@@ -11,6 +11,7 @@ namespace qg {
 namespace {
 
 QString senzaACapo(QString s, const QString& sostituto) {
+    if (!s.contains(u'\n') && !s.contains(u'\r')) return s;
     s.replace(QStringLiteral("\r\n"), sostituto);
     s.replace(u'\n', sostituto);
     s.replace(u'\r', sostituto);
@@ -22,8 +23,15 @@ QString allaLarghezza(const QString& s, int larghezza) {
 }
 
 QString senzaSeparatore(QString s, const QString& separatore) {
-    if (!separatore.isEmpty()) s.replace(separatore, QStringLiteral(","));
+    if (separatore.size() == 1) s.replace(separatore.at(0), u',');
+    else if (!separatore.isEmpty()) s.replace(separatore, QStringLiteral(","));
     return s;
+}
+
+// Kinds whose edit text may hold a separator or a line break.
+bool testuale(TipoCampoEsportazione t) {
+    return t == TipoCampoEsportazione::Testo || t == TipoCampoEsportazione::Memo ||
+           t == TipoCampoEsportazione::Blob || t == TipoCampoEsportazione::Altro;
 }
 
 double numero(const QVariant& v) { return v.toDouble(); }
@@ -92,10 +100,12 @@ QString EsportazioneTesto::cella(const CampoEsportazione& c, const QVariant& v,
         // As the grid draws it: thousands separators, 2 or no decimals, zero empty.
         const double x = numero(v);
         s = x == 0 ? QString() : Formats::formatNumber(x, c.cifre == 1 ? 2 : 0, true);
-    } else {
+    } else if (testuale(c.tipo)) {
         s = senzaACapo(testoModifica(c, v), QStringLiteral(" "));
+    } else {
+        s = testoModifica(c, v);
     }
-    s = senzaSeparatore(s, o.separatore);
+    if (testuale(c.tipo) || o.separatore != QLatin1String(";")) s = senzaSeparatore(s, o.separatore);
     return o.lunghezzaFissa ? allaLarghezza(s, larghezza) : s;
 }
 

@@ -188,7 +188,8 @@ QVariant SorgenteEsportazioneDataset::valore(int campo) const {
             return ora(v.asTime());
         case K::Timestamp: {
             const fb::Timestamp t = v.asTimestamp();
-            return QDateTime(data(t.date), ora(t.time));
+            // Without a time zone: a local one costs a look-up per value.
+            return QDateTime(data(t.date), ora(t.time), Qt::UTC);
         }
         case K::Bool:
             return v.asBool();

@@ -1,0 +1,152 @@
+// The result export against fetching the same rows raw and writing them as
+// semicolon lines in the same process: 200,000 rows (--rows) of 10 columns of a
+// temporary embedded database, exported by the "Formato Testo" and "Excel X" routes
+// (counting the rows first and reading the result's SQL again, as the export does),
+// and by a bare loop over a one-way dataset that writes each value's neutral text
+// with the semicolon writer.
+#include <cstdio>
+#include <string>
+
+#include <QFileInfo>
+#include <QString>
+
+#include "Bench.h"
+#include "core/common/Progress.h"
+#include "core/common/Prompter.h"
+#include "core/export/EsportazioneRisultato.h"
+#include "core/export/SorgenteEsportazioneDataset.h"
+#include "core/impexp/TFileCSVWrite.h"
+#include "fb/Database.h"
+#include "fb/Dataset.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+
+namespace {
+
+class SilentPrompter final : public qg::Prompter {
+public:
+    void info(const QString&) override {}
+    void warning(const QString& t) override { std::printf("export: %s\n", t.toUtf8().constData()); }
+    void error(const QString& t) override { std::printf("export: %s\n", t.toUtf8().constData()); }
+    Answer question(const QString&, Buttons) override { return Answer::Yes; }
+    bool inputText(const QString&, const QString&, QString&) override { return false; }
+    bool inputTwo(const QString&, const QString&, QString&, QString&) override { return false; }
+    bool inputDate(const QString&, const QString&, QDate&) override { return false; }
+    bool chooseOpenFile(const QString&, const QString&, QString&) override { return false; }
+    bool chooseSaveFile(const QString&, const QString&, QString&) override { return false; }
+    bool chooseFolder(const QString&, QString&) override { return false; }
+    bool chooseTable(const QString&, const QStringList&, QString&) override { return false; }
+};
+
+const char* kSelect =
+    "SELECT CODICE, RAGSOC, INDIRIZZO, CITTA, IMPORTO, SALDO, DATADOC, AGGIORNATO, STATO, PESO"
+    " FROM EXPBENCH ORDER BY CODICE";
+
+void fill(fb::Database& db, int rows) {
+    fb::Transaction tr(db);
+    fb::Statement ddl(db, tr);
+    ddl.setSql(
+        "CREATE TABLE EXPBENCH (CODICE INTEGER NOT NULL PRIMARY KEY, RAGSOC VARCHAR(40),"
+        " INDIRIZZO VARCHAR(40), CITTA VARCHAR(30), IMPORTO NUMERIC(15,2), SALDO NUMERIC(15,2),"
+        " DATADOC DATE, AGGIORNATO TIMESTAMP, STATO SMALLINT, PESO DOUBLE PRECISION)");
+    ddl.execute();
+    tr.commit();
+    fb::Statement ins(db, tr);
+    ins.setParamCheck(false);
+    ins.setSql(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(rows) +
+        ") DO BEGIN INSERT INTO EXPBENCH VALUES (:I, 'Rossi e figli srl ' || :I,"
+        " 'via Garibaldi ' || MOD(:I, 300), IIF(MOD(:I, 3) = 0, 'Città', 'Torino'),"
+        " :I * 1.25, IIF(MOD(:I, 10) = 0, NULL, MOD(:I, 977) * 0.5),"
+        " DATEADD(MOD(:I, 3000) DAY TO DATE '2015-01-01'),"
+        " DATEADD(:I SECOND TO TIMESTAMP '2020-01-01 08:00:00'), MOD(:I, 7), :I / 3.0);"
+        " I = I + 1; END END");
+    ins.execute();
+    tr.commit();
+}
+
+void raw(fb::Database& db, const QString& path) {
+    fb::Dataset ds(db);
+    ds.setUnidirectional(true);
+    ds.setSql(kSelect);
+    ds.open();
+    qg::TFileCSVWrite w;
+    w.FileName = path;
+    w.Open(true);
+    for (bool c = !ds.isEmpty(); c; c = ds.next()) {
+        w.ClearValues();
+        for (int i = 0; i < ds.fieldCount(); ++i) {
+            const std::string s = ds.value(i).asString();
+            w.SetValueBytes(i, QByteArrayView(s.data(), qsizetype(s.size())));
+        }
+        w.WriteLine();
+    }
+    w.Close();
+    db.defaultTransaction().commit();
+}
+
+// The result as the query window holds it: open on its first screen.
+struct Risultato {
+    explicit Risultato(fb::Database& db) : ds(db) {
+        ds.setSql(kSelect);
+        ds.open();
+    }
+    ~Risultato() {
+        ds.close();
+        ds.database().defaultTransaction().commit();
+    }
+    fb::Dataset ds;
+};
+
+bool esporta(fb::Dataset& risultato, const QString& cartella, qg::FormatoEsportazione formato,
+             const QString& nome) {
+    qg::SorgenteEsportazioneDataset sorgente(risultato);
+    SilentPrompter prompter;
+    qg::NullProgress progress;
+    qg::EsportazioneRisultato e(prompter, progress);
+    qg::OpzioniEsportazione o;
+    o.formato = formato;
+    o.cartella = cartella;
+    o.nomeFile = nome;
+    return e.esegui(sorgente, o) == qg::EsportazioneRisultato::Esito::Riuscito;
+}
+
+void benchExport(qgbench::Context& ctx) {
+    fb::Database db;
+    db.setDatabaseName(ctx.tempDir + "/export.fdb");
+    db.setUser("SYSDBA");
+    db.setCharset("WIN1252");
+    db.createDatabase(8192);
+    fill(db, ctx.rows);
+
+    const QString cartella = QString::fromStdString(ctx.tempDir) + u'/';
+    qgbench::Timing base, testo, xlsx;
+    bool ok = true;
+    for (int run = 0; run < 2; ++run) {
+        base.keepBest(qgbench::measure([&] { raw(db, cartella + "raw.csv"); }));
+        {
+            Risultato r(db);
+            testo.keepBest(qgbench::measure([&] {
+                ok &= esporta(r.ds, cartella, qg::FormatoEsportazione::Testo, "testo.csv");
+            }));
+        }
+        {
+            Risultato r(db);
+            xlsx.keepBest(qgbench::measure([&] {
+                ok &= esporta(r.ds, cartella, qg::FormatoEsportazione::ExcelX, "foglio.xlsx");
+            }));
+        }
+    }
+    if (!ok) std::printf("export: a route failed\n");
+    const double righe = ctx.rows;
+    qgbench::printValue("export raw fetch + csv", righe / base.wall, "rows/s");
+    qgbench::printValue("export Formato Testo", righe / testo.wall, "rows/s");
+    qgbench::printValue("export Excel X", righe / xlsx.wall, "rows/s");
+    qgbench::printRatio("export text/raw csv", base.cpu / testo.cpu, ">=", 0.8);
+    qgbench::printRatio("export xlsx/raw csv", base.cpu / xlsx.cpu, ">=", 0.4);
+    db.dropDatabase();
+}
+
+QG_BENCHMARK("export.1.result", benchExport);
+
+}  // namespace
