@@ -53,14 +53,13 @@ void fill(fb::Database& db, int rows) {
     tr.commit();
     fb::Statement ins(db, tr);
     ins.setParamCheck(false);
-    ins.setSql(
-        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(rows) +
-        ") DO BEGIN INSERT INTO EXPBENCH VALUES (:I, 'Rossi e figli srl ' || :I,"
-        " 'via Garibaldi ' || MOD(:I, 300), IIF(MOD(:I, 3) = 0, 'Città', 'Torino'),"
-        " :I * 1.25, IIF(MOD(:I, 10) = 0, NULL, MOD(:I, 977) * 0.5),"
-        " DATEADD(MOD(:I, 3000) DAY TO DATE '2015-01-01'),"
-        " DATEADD(:I SECOND TO TIMESTAMP '2020-01-01 08:00:00'), MOD(:I, 7), :I / 3.0);"
-        " I = I + 1; END END");
+    ins.setSql("EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= " + std::to_string(rows) +
+               ") DO BEGIN INSERT INTO EXPBENCH VALUES (:I, 'Rossi e figli srl ' || :I,"
+               " 'via Garibaldi ' || MOD(:I, 300), IIF(MOD(:I, 3) = 0, 'Città', 'Torino'),"
+               " :I * 1.25, IIF(MOD(:I, 10) = 0, NULL, MOD(:I, 977) * 0.5),"
+               " DATEADD(MOD(:I, 3000) DAY TO DATE '2015-01-01'),"
+               " DATEADD(:I SECOND TO TIMESTAMP '2020-01-01 08:00:00'), MOD(:I, 7), :I / 3.0);"
+               " I = I + 1; END END");
     ins.execute();
     tr.commit();
 }

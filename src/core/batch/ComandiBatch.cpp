@@ -233,7 +233,8 @@ int ComandiBatch::comandoQuery(const Opzioni& o, Prompter& prompter, Progress& p
         for (const char* f : {"--separatore", "--tag-memo", "--fissa", "--senza-intestazioni",
                               "--intestazioni-qualificate", "--memo-estesi"})
             if (o.ha(QString::fromLatin1(f)))
-                return usoErrato(QString::fromLatin1(f) + QStringLiteral(" vale solo con --export"));
+                return usoErrato(QString::fromLatin1(f) +
+                                 QStringLiteral(" vale solo con --export"));
     } else {
         const QString formato = o.valore(QStringLiteral("--format"));
         const QMap<QString, FormatoEsportazione> formati{

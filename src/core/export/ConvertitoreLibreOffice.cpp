@@ -58,7 +58,8 @@ QString ConvertitoreLibreOffice::converti(const QString& soffice, const QString&
                QStringLiteral(" non trovata"));
     if (ingresso.isEmpty()) errore(QStringLiteral("File Input non specificato"));
     if (!QFileInfo::exists(ingresso))
-        errore(QStringLiteral("File Input ") + virgolette(ingresso) + QStringLiteral(" non trovato"));
+        errore(QStringLiteral("File Input ") + virgolette(ingresso) +
+               QStringLiteral(" non trovato"));
     if (cartellaUscita.isEmpty()) errore(QStringLiteral("File Output non specificato"));
 
     QString estensione, formato;
@@ -76,16 +77,14 @@ QString ConvertitoreLibreOffice::converti(const QString& soffice, const QString&
             formato = QStringLiteral("csv:Text - txt - csv (StarCalc):59,34,76,1");
             break;
     }
-    const QString prodotto = QDir(cartellaUscita).filePath(QFileInfo(ingresso).completeBaseName() +
-                                                           u'.' + estensione);
+    const QString prodotto =
+        QDir(cartellaUscita).filePath(QFileInfo(ingresso).completeBaseName() + u'.' + estensione);
     QFile::remove(prodotto);
 
     QTemporaryDir profilo;
     QStringList argomenti{
         QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profilo.path()).toString(),
-        QStringLiteral("--headless"),
-        QStringLiteral("--norestore"),
-        QStringLiteral("--convert-to"),
+        QStringLiteral("--headless"), QStringLiteral("--norestore"), QStringLiteral("--convert-to"),
         formato};
     if (!filtro.isEmpty()) argomenti << QStringLiteral("--infilter=") + filtro;
     argomenti << QStringLiteral("--outdir") << cartellaUscita << ingresso;
@@ -108,8 +107,9 @@ QString ConvertitoreLibreOffice::converti(const QString& soffice, const QString&
                           QFileInfo(prodotto).size() > 0;
     if (!riuscito) {
         QFile::remove(prodotto);
-        errore(QStringLiteral("Conversione LibreOffice non riuscita (uscita %1)").arg(p.exitCode()) +
-               (messaggi.isEmpty() ? QString() : u'\r' + messaggi));
+        errore(
+            QStringLiteral("Conversione LibreOffice non riuscita (uscita %1)").arg(p.exitCode()) +
+            (messaggi.isEmpty() ? QString() : u'\r' + messaggi));
     }
     return prodotto;
 }

@@ -30,8 +30,8 @@ public:
     // output); answers the file written. Throws fb::Error with the system's messages:
     // "Directory bin LibreOffice non specificata", "File Input ... non trovato", the
     // converter's failure.
-    QString converti(const QString& soffice, const QString& ingresso,
-                     const QString& cartellaUscita, Uscita uscita, const QString& filtro);
+    QString converti(const QString& soffice, const QString& ingresso, const QString& cartellaUscita,
+                     Uscita uscita, const QString& filtro);
 
 private:
     Progress* progress_;

@@ -62,14 +62,13 @@ QString EsportazioneLibreOffice::valoreCsv(const CampoEsportazione& c, const QVa
 }
 
 bool EsportazioneLibreOffice::esegui(SorgenteEsportazione& sorgente, const QString& destinazione,
-                                     ConvertitoreLibreOffice::Uscita uscita,
-                                     const QString& soffice, bool conModello, qint64 righeDati) {
+                                     ConvertitoreLibreOffice::Uscita uscita, const QString& soffice,
+                                     bool conModello, qint64 righeDati) {
     righe_ = 0;
     if (destinazione.isEmpty()) throw fb::Error("File Output non specificato");
     if (TFile::IsInUse(destinazione))
-        throw fb::Error(QStringLiteral("File %1 aperto in un'altra sessione")
-                            .arg(destinazione)
-                            .toStdString());
+        throw fb::Error(
+            QStringLiteral("File %1 aperto in un'altra sessione").arg(destinazione).toStdString());
     const QList<CampoEsportazione> tutti = sorgente.campi();
     QList<int> indici;
     for (int i = 0; i < tutti.size(); ++i)
@@ -80,8 +79,7 @@ bool EsportazioneLibreOffice::esegui(SorgenteEsportazione& sorgente, const QStri
     csv.percorso = cartella + u'/' +
                    QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmsszzz")) +
                    QStringLiteral(".csv");
-    const qint64 totale =
-        righeDati >= 0 ? std::min(righeDati, sorgente.conta()) : sorgente.conta();
+    const qint64 totale = righeDati >= 0 ? std::min(righeDati, sorgente.conta()) : sorgente.conta();
     {
         TFileCSVWrite w;
         w.FileName = csv.percorso;
@@ -107,7 +105,8 @@ bool EsportazioneLibreOffice::esegui(SorgenteEsportazione& sorgente, const QStri
             }
             w.ClearValues();
             for (int k = 0; k < indici.size(); ++k)
-                w.SetValueBytes(k, valoreCsv(tutti[indici[k]], sorgente.valore(indici[k])).toUtf8());
+                w.SetValueBytes(k,
+                                valoreCsv(tutti[indici[k]], sorgente.valore(indici[k])).toUtf8());
             w.WriteLine();
             ++righe_;
             if (totale > 0) {

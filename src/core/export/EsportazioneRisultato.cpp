@@ -76,9 +76,10 @@ bool EsportazioneRisultato::controlliIniziali(OpzioniEsportazione& o) {
             if (prompter_->question(testo, Prompter::YesNo) != Prompter::Answer::Yes) return false;
             o.programmaExcel = proposta;
         } else {
-            prompter_->error(testo + QStringLiteral(
-                                         "\rSi prega di impostare un programma valido eseguibile "
-                                         "Excel da aprire (Libre Office Calc) nell'apposita sezione"));
+            prompter_->error(
+                testo +
+                QStringLiteral("\rSi prega di impostare un programma valido eseguibile "
+                               "Excel da aprire (Libre Office Calc) nell'apposita sezione"));
             return false;
         }
     }
@@ -102,8 +103,9 @@ bool EsportazioneRisultato::controlliIniziali(OpzioniEsportazione& o) {
             const QString cartella = cartellaModelliLibreOffice(o.cartellaProgramma);
             if (!stessaCartella(QFileInfo(t).absolutePath(), cartella)) {
                 prompter_->warning(
-                    QStringLiteral("Attenzione: l'unione con LibreOffice funziona solo con template "
-                                   "salvati in ") +
+                    QStringLiteral(
+                        "Attenzione: l'unione con LibreOffice funziona solo con template "
+                        "salvati in ") +
                     virgolette(cartella));
                 return false;
             }
@@ -111,9 +113,10 @@ bool EsportazioneRisultato::controlliIniziali(OpzioniEsportazione& o) {
             QDir().mkpath(QFileInfo(dest).absolutePath());
             o.cartella = QFileInfo(dest).absolutePath() + u'/';
             o.nomeFile = QFileInfo(dest).fileName();
-            prompter_->info(QStringLiteral("Attenzione: sto creando un foglio di calcolo unendo un "
-                                           "template che contiene macro e pivot, l'export avverrà su ") +
-                            virgolette(dest));
+            prompter_->info(
+                QStringLiteral("Attenzione: sto creando un foglio di calcolo unendo un "
+                               "template che contiene macro e pivot, l'export avverrà su ") +
+                virgolette(dest));
         }
     }
     return true;
@@ -169,9 +172,11 @@ bool EsportazioneRisultato::limiti(SorgenteEsportazione& s, bool xls, qint64& ri
     const qint64 righe = s.conta();
     if (righe + 1 > limite) {  // the header is a row too
         const QString testo =
-            QStringLiteral("Ci sono %1 record da esportare. Il formato %2 può gestire fino a %3 "
-                           "righe: continuare lo stesso?")
-                .arg(Formats::formatCount(righe), xls ? QStringLiteral("XLS") : QStringLiteral("XLSX"),
+            QStringLiteral(
+                "Ci sono %1 record da esportare. Il formato %2 può gestire fino a %3 "
+                "righe: continuare lo stesso?")
+                .arg(Formats::formatCount(righe),
+                     xls ? QStringLiteral("XLS") : QStringLiteral("XLSX"),
                      Formats::formatCount(limite));
         if (prompter_->question(testo, Prompter::YesNo) != Prompter::Answer::Yes) return false;
         righeDati = limite - 1;
@@ -220,7 +225,8 @@ EsportazioneRisultato::Esito EsportazioneRisultato::excelX(SorgenteEsportazione&
         troncate_ = x.celleTroncate();
     } catch (const fb::Error& e) {
         s.chiudi();
-        prompter_->error(kExportExcelErrore + QStringLiteral("\r\r") + QString::fromStdString(e.text()));
+        prompter_->error(kExportExcelErrore + QStringLiteral("\r\r") +
+                         QString::fromStdString(e.text()));
         return Esito::Fallito;
     }
     avvisaTroncate();
@@ -235,7 +241,8 @@ EsportazioneRisultato::Esito EsportazioneRisultato::excelL(SorgenteEsportazione&
     qint64 righeDati = -1;
     if (!limiti(s, true, righeDati)) return Esito::Annullato;
     try {
-        const QString csv = nomeTemporaneo(QFileInfo(o.percorso()).absolutePath(), QStringLiteral(".csv"));
+        const QString csv =
+            nomeTemporaneo(QFileInfo(o.percorso()).absolutePath(), QStringLiteral(".csv"));
         struct Via {
             QString p;
             ~Via() { QFile::remove(p); }
@@ -254,15 +261,16 @@ EsportazioneRisultato::Esito EsportazioneRisultato::excelL(SorgenteEsportazione&
         const QString filtro =
             ConvertitoreLibreOffice::filtroCsv(separatore, 1, formati.join(u'/'), 1040);
         ConvertitoreLibreOffice conv(*progress_);
-        const QString prodotto =
-            conv.converti(ConvertitoreLibreOffice::sofficeDi(o.programmaExcel), csv,
-                          QFileInfo(csv).absolutePath(), ConvertitoreLibreOffice::Uscita::Xls, filtro);
+        const QString prodotto = conv.converti(ConvertitoreLibreOffice::sofficeDi(o.programmaExcel),
+                                               csv, QFileInfo(csv).absolutePath(),
+                                               ConvertitoreLibreOffice::Uscita::Xls, filtro);
         if (prodotto.isEmpty()) return Esito::Annullato;
         FileDestinazione(o.percorso()).confermaDa(prodotto);
         fileScritto_ = o.percorso();
     } catch (const fb::Error& e) {
         s.chiudi();
-        prompter_->error(kExportExcelErrore + QStringLiteral("\r\r") + QString::fromStdString(e.text()));
+        prompter_->error(kExportExcelErrore + QStringLiteral("\r\r") +
+                         QString::fromStdString(e.text()));
         return Esito::Fallito;
     }
     if (o.azione == AzioneEsportazione::Semplice) prompter_->info(kExportExcelTerminato);
@@ -275,8 +283,9 @@ bool EsportazioneRisultato::limitiColonne(SorgenteEsportazione& s) {
         if (c.visibile) ++visibili;
     if (visibili <= kColonneXls) return true;
     const QString testo =
-        QStringLiteral("Ci sono %1 colonne da esportare. Il formato XLS può gestire fino a %2 "
-                       "colonne: continuare lo stesso?")
+        QStringLiteral(
+            "Ci sono %1 colonne da esportare. Il formato XLS può gestire fino a %2 "
+            "colonne: continuare lo stesso?")
             .arg(visibili)
             .arg(kColonneXls);
     return prompter_->question(testo, Prompter::YesNo) == Prompter::Answer::Yes;
@@ -295,9 +304,10 @@ EsportazioneRisultato::Esito EsportazioneRisultato::libreOffice(SorgenteEsportaz
     const bool libreria = o.formato == FormatoEsportazione::Excel;
     try {
         EsportazioneLibreOffice lo(*progress_);
-        if (!lo.esegui(limitata, o.percorso(),
-                       xlsx ? ConvertitoreLibreOffice::Uscita::Xlsx : ConvertitoreLibreOffice::Uscita::Xls,
-                       ConvertitoreLibreOffice::sofficeDi(o.programmaExcel), conModello, righeDati))
+        if (!lo.esegui(
+                limitata, o.percorso(),
+                xlsx ? ConvertitoreLibreOffice::Uscita::Xlsx : ConvertitoreLibreOffice::Uscita::Xls,
+                ConvertitoreLibreOffice::sofficeDi(o.programmaExcel), conModello, righeDati))
             return Esito::Annullato;
         fileScritto_ = o.percorso();
     } catch (const fb::Error& e) {

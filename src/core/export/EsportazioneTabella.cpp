@@ -107,13 +107,15 @@ bool EsportazioneTabella::esegui(SorgenteEsportazione& sorgente, const QString& 
     const int massimo = lunghezzaMassimaNome();
     if (!valido.match(nome).hasMatch() || SqlText::isReservedWord(nome) ||
         SqlText::isSystemObject(nome)) {
-        prompter_->warning(QStringLiteral("Nome tabella non valido: \"") + nome +
-                           QStringLiteral("\".\rUsare lettere, cifre e \"_\", iniziando con una lettera."));
+        prompter_->warning(
+            QStringLiteral("Nome tabella non valido: \"") + nome +
+            QStringLiteral("\".\rUsare lettere, cifre e \"_\", iniziando con una lettera."));
         return false;
     }
     if (nome.size() > massimo) {
-        prompter_->warning(QStringLiteral("Nome tabella troppo lungo: \"") + nome +
-                           QStringLiteral("\".\rIl server accetta al massimo %1 caratteri.").arg(massimo));
+        prompter_->warning(
+            QStringLiteral("Nome tabella troppo lungo: \"") + nome +
+            QStringLiteral("\".\rIl server accetta al massimo %1 caratteri.").arg(massimo));
         return false;
     }
     try {
@@ -125,14 +127,16 @@ bool EsportazioneTabella::esegui(SorgenteEsportazione& sorgente, const QString& 
                 return false;
             }
             if (prompter_->question(
-                    QStringLiteral("La tabella esiste già.\rEssendo che il nome inizia con \"TMP\", "
-                                   "può essere sovrascritta: procedo con sovrascrittura?"),
+                    QStringLiteral(
+                        "La tabella esiste già.\rEssendo che il nome inizia con \"TMP\", "
+                        "può essere sovrascritta: procedo con sovrascrittura?"),
                     Prompter::YesNo) != Prompter::Answer::Yes)
                 return false;
             try {
                 ddl(QStringLiteral("DROP TABLE ") + nome);
             } catch (const fb::Error& e) {
-                prompter_->error(QStringLiteral("Fallita eliminazione tabella:\r") + testoErrore(e));
+                prompter_->error(QStringLiteral("Fallita eliminazione tabella:\r") +
+                                 testoErrore(e));
                 return false;
             }
         }
@@ -184,7 +188,8 @@ bool EsportazioneTabella::riempiDaServer(SorgenteEsportazione& sorgente, const Q
         st.setParamCheck(false);
         st.setSql(sorgente.sql().toStdString());
         st.prepare();
-        for (const auto& f : st.fieldInfos()) ordineSql << SqlText::quoteIdentifier(QString::fromStdString(f.name));
+        for (const auto& f : st.fieldInfos())
+            ordineSql << SqlText::quoteIdentifier(QString::fromStdString(f.name));
     }
     Q_UNUSED(indici);
     const QString sql = QStringLiteral("INSERT INTO ") + nome + QStringLiteral(" (") +

@@ -23,8 +23,10 @@ QString allaLarghezza(const QString& s, int larghezza) {
 }
 
 QString senzaSeparatore(QString s, const QString& separatore) {
-    if (separatore.size() == 1) s.replace(separatore.at(0), u',');
-    else if (!separatore.isEmpty()) s.replace(separatore, QStringLiteral(","));
+    if (separatore.size() == 1)
+        s.replace(separatore.at(0), u',');
+    else if (!separatore.isEmpty())
+        s.replace(separatore, QStringLiteral(","));
     return s;
 }
 
@@ -42,18 +44,38 @@ QString EsportazioneTesto::intestazioneQualificata(const CampoEsportazione& c) {
     using T = TipoCampoEsportazione;
     QString codice;
     switch (c.tipo) {
-        case T::Testo: codice = QStringLiteral("A%1").arg(c.dimensione); break;
-        case T::SmallInt: codice = QStringLiteral("S"); break;
+        case T::Testo:
+            codice = QStringLiteral("A%1").arg(c.dimensione);
+            break;
+        case T::SmallInt:
+            codice = QStringLiteral("S");
+            break;
         case T::Integer:
-        case T::LargeInt: codice = QStringLiteral("I"); break;
-        case T::Float: codice = QStringLiteral("N"); break;
-        case T::Bcd: codice = QStringLiteral("N%1").arg(c.scala); break;
-        case T::Data: codice = QStringLiteral("D"); break;
-        case T::Ora: codice = QStringLiteral("T"); break;
-        case T::DataOra: codice = QStringLiteral("TS"); break;
+        case T::LargeInt:
+            codice = QStringLiteral("I");
+            break;
+        case T::Float:
+            codice = QStringLiteral("N");
+            break;
+        case T::Bcd:
+            codice = QStringLiteral("N%1").arg(c.scala);
+            break;
+        case T::Data:
+            codice = QStringLiteral("D");
+            break;
+        case T::Ora:
+            codice = QStringLiteral("T");
+            break;
+        case T::DataOra:
+            codice = QStringLiteral("TS");
+            break;
         case T::Memo:
-        case T::Blob: codice = QStringLiteral("M"); break;
-        default: codice = QStringLiteral("X"); break;
+        case T::Blob:
+            codice = QStringLiteral("M");
+            break;
+        default:
+            codice = QStringLiteral("X");
+            break;
     }
     return (c.obbligatorio ? QStringLiteral("*") : QString()) + codice + u'_' +
            c.etichettaOppureNome();
@@ -105,7 +127,8 @@ QString EsportazioneTesto::cella(const CampoEsportazione& c, const QVariant& v,
     } else {
         s = testoModifica(c, v);
     }
-    if (testuale(c.tipo) || o.separatore != QLatin1String(";")) s = senzaSeparatore(s, o.separatore);
+    if (testuale(c.tipo) || o.separatore != QLatin1String(";"))
+        s = senzaSeparatore(s, o.separatore);
     return o.lunghezzaFissa ? allaLarghezza(s, larghezza) : s;
 }
 
@@ -117,8 +140,7 @@ bool EsportazioneTesto::scrivi(SorgenteEsportazione& sorgente, const OpzioniEspo
     for (int i = 0; i < tutti.size(); ++i)
         if (tutti[i].visibile) indici << i;
 
-    const qint64 totale =
-        righeDati >= 0 ? std::min(righeDati, sorgente.conta()) : sorgente.conta();
+    const qint64 totale = righeDati >= 0 ? std::min(righeDati, sorgente.conta()) : sorgente.conta();
     TextFileWriter w;
     if (!w.open(percorso)) throw fb::Error(w.errorString().toStdString());
     progress_->setPercent(0);

@@ -80,8 +80,10 @@ bool EsportazioneXlsx::scrivi(SorgenteEsportazione& sorgente, const QString& per
     for (int k = 0; k < indici.size(); ++k) {
         const CampoEsportazione& f = tutti[indici[k]];
         QString num;
-        if (f.cifre == 1 && f.numerico()) num = QStringLiteral("#,##0.00");
-        else if (f.cifre == 2 && f.numerico()) num = QStringLiteral("#,##0");
+        if (f.cifre == 1 && f.numerico())
+            num = QStringLiteral("#,##0.00");
+        else if (f.cifre == 2 && f.numerico())
+            num = QStringLiteral("#,##0");
         else if (f.tipo == TipoCampoEsportazione::Bcd && f.scala > 0)
             num = QStringLiteral("0.") + QString(f.scala, u'0');
         if (num.isEmpty()) continue;

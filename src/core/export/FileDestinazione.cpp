@@ -1,11 +1,11 @@
 #include "core/export/FileDestinazione.h"
 
+#include <unistd.h>
 #include <QFile>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "fb/Error.h"
 
@@ -23,7 +23,8 @@ FileDestinazione::~FileDestinazione() noexcept {
 
 void FileDestinazione::confermaDa(const QString& file) {
     // rename(2) replaces the target in one step within a folder.
-    if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(finale_).constData()) != 0) {
+    if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(finale_).constData()) !=
+        0) {
         const int e = errno;
         throw fb::Error("Impossibile scrivere il file " + finale_.toStdString() + ": " +
                         std::strerror(e));

@@ -12,10 +12,10 @@ const QString kProgramma = QStringLiteral("Programma riferimento Excel");
 const QString kModello = QStringLiteral("Excel Preimpostato");
 }  // namespace
 
-ImpostazioniEsportazione ImpostazioniEsportazione::leggi(const IniFile& ini,
-                                                         const QString& ditta) {
+ImpostazioniEsportazione ImpostazioniEsportazione::leggi(const IniFile& ini, const QString& ditta) {
     ImpostazioniEsportazione s;
-    s.memoEstesi = ini.readString(ditta, kMemo).compare(QLatin1String("Si"), Qt::CaseInsensitive) == 0;
+    s.memoEstesi =
+        ini.readString(ditta, kMemo).compare(QLatin1String("Si"), Qt::CaseInsensitive) == 0;
     s.tagMemo = ini.readString(ditta, kTag);
     QString temp = ini.readString(ditta, QStringLiteral("Directory tabelle temporanee"));
     if (temp.isEmpty()) temp = ini.readString(ditta, QStringLiteral("Directory bin"));

@@ -26,8 +26,8 @@ enum class AzioneEsportazione {
 struct OpzioniEsportazione {
     FormatoEsportazione formato = FormatoEsportazione::Testo;
     AzioneEsportazione azione = AzioneEsportazione::Semplice;
-    QString cartella;   // target folder
-    QString nomeFile;   // file name, or table name for the table route
+    QString cartella;  // target folder
+    QString nomeFile;  // file name, or table name for the table route
     QString separatore = QStringLiteral(";");
     bool lunghezzaFissa = false;
     bool memoEstesi = false;

@@ -11,7 +11,8 @@ std::unique_ptr<SorgenteEsportazione> creaSorgenteRisultato(MotoreQuery& motore)
     if (motore.risultatoLocale()) {
         auto s = std::make_unique<SorgenteEsportazioneMemTable>(motore.tabellaLocale());
         if (motore.risultato().active())
-            s->setAspetto(SorgenteEsportazioneDataset(motore.risultato(), &motore.raggruppa()).campi());
+            s->setAspetto(
+                SorgenteEsportazioneDataset(motore.risultato(), &motore.raggruppa()).campi());
         return s;
     }
     return std::make_unique<SorgenteEsportazioneDataset>(motore.risultato(), &motore.raggruppa());

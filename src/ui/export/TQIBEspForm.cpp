@@ -47,21 +47,24 @@ TQIBEspForm::TQIBEspForm(QWidget* owner, Prompter& prompter, const QString& ditt
     EditSeparatore->setMaxLength(1);
     EditSeparatore->setMaximumWidth(40);
     labelSeparatore->setBuddy(EditSeparatore);
-    CheckBoxLunghezzaFissa = new QCheckBox(QStringLiteral("Imposta i campi a lunghezza fissa"), this);
+    CheckBoxLunghezzaFissa =
+        new QCheckBox(QStringLiteral("Imposta i campi a lunghezza fissa"), this);
     CheckBoxMemoEstesi = new QCheckBox(QStringLiteral("Esporta campi memo estesi"), this);
     CheckBoxMemoEstesi->setChecked(s.memoEstesi);
-    auto* labelTag =
-        new QLabel(QStringLiteral("Tag (opzionale) per sostituzione ritorno a capo nei memo:"), this);
+    auto* labelTag = new QLabel(
+        QStringLiteral("Tag (opzionale) per sostituzione ritorno a capo nei memo:"), this);
     EditTagMemo = new QLineEdit(s.tagMemo, this);
     labelTag->setBuddy(EditTagMemo);
-    CheckBoxNoIntestazioni = new QCheckBox(QStringLiteral("Non riportare le intestazioni colonne"), this);
+    CheckBoxNoIntestazioni =
+        new QCheckBox(QStringLiteral("Non riportare le intestazioni colonne"), this);
     CheckBoxIntestazioniQualificate =
         new QCheckBox(QStringLiteral("Riporta intestazioni colonne con qualif. campi"), this);
     ComboBoxTipo = new QComboBox(this);
     ComboBoxTipo->addItems(OpzioniEsportazione::nomiFormati());
     ButtonEsportaSemplice = new QPushButton(QStringLiteral("Esporta semplice"), this);
     ButtonApriFoglio = new QPushButton(QStringLiteral("Apri foglio calcolo"), this);
-    ButtonApriFoglioUnione = new QPushButton(QStringLiteral("Apri foglio calcolo con unione"), this);
+    ButtonApriFoglioUnione =
+        new QPushButton(QStringLiteral("Apri foglio calcolo con unione"), this);
     ButtonChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
     ButtonEsportaSemplice->setDefault(true);
 
@@ -100,14 +103,16 @@ TQIBEspForm::TQIBEspForm(QWidget* owner, Prompter& prompter, const QString& ditt
     connect(CheckBoxNoIntestazioni, &QCheckBox::toggled, this, [this](bool on) {
         if (on) CheckBoxIntestazioniQualificate->setChecked(false);
     });
-    connect(ButtonSelezPercorso, &QPushButton::clicked, this, &TQIBEspForm::ButtonSelezPercorsoClick);
+    connect(ButtonSelezPercorso, &QPushButton::clicked, this,
+            &TQIBEspForm::ButtonSelezPercorsoClick);
     connect(ButtonEseguibileExcel, &QPushButton::clicked, this,
             &TQIBEspForm::ButtonEseguibileExcelClick);
     connect(ButtonExcelPreimpostato, &QPushButton::clicked, this,
             &TQIBEspForm::ButtonExcelPreimpostatoClick);
     connect(ButtonEsportaSemplice, &QPushButton::clicked, this,
             [this] { esci(AzioneEsportazione::Semplice); });
-    connect(ButtonApriFoglio, &QPushButton::clicked, this, [this] { esci(AzioneEsportazione::Apri); });
+    connect(ButtonApriFoglio, &QPushButton::clicked, this,
+            [this] { esci(AzioneEsportazione::Apri); });
     connect(ButtonApriFoglioUnione, &QPushButton::clicked, this,
             [this] { esci(AzioneEsportazione::ApriConUnione); });
     connect(ButtonChiudi, &QPushButton::clicked, this, &QDialog::reject);
@@ -124,8 +129,9 @@ void TQIBEspForm::SoloTesto() {
 void TQIBEspForm::ComboBoxTipoChange() {
     const FormatoEsportazione f = FormatoEsportazione(ComboBoxTipo->currentIndex());
     EditNomeFile->setText(OpzioniEsportazione::nomePerFormato(f, nomeIniziale_));
-    LabelNomeFile->setText(f == FormatoEsportazione::TabellaInterbase ? QStringLiteral("Nome Tabella")
-                                                                        : QStringLiteral("Nome del File"));
+    LabelNomeFile->setText(f == FormatoEsportazione::TabellaInterbase
+                               ? QStringLiteral("Nome Tabella")
+                               : QStringLiteral("Nome del File"));
     CheckBoxNoIntestazioni->setVisible(f == FormatoEsportazione::Testo);
 }
 
@@ -160,16 +166,16 @@ void TQIBEspForm::ButtonEseguibileExcelClick() {
         }
     }
     QString scelto = attuale;
-    if (prompter_->chooseOpenFile(QStringLiteral("Eseguibile Excel"), QStringLiteral("Programmi (*)"),
-                                  scelto))
+    if (prompter_->chooseOpenFile(QStringLiteral("Eseguibile Excel"),
+                                  QStringLiteral("Programmi (*)"), scelto))
         EditEseguibileExcel->setText(scelto);
 }
 
 void TQIBEspForm::ButtonExcelPreimpostatoClick() {
     QString scelto = EditExcelPreimpostato->text();
-    if (prompter_->chooseOpenFile(QStringLiteral("Excel preimpostato"),
-                                  QStringLiteral("Fogli di calcolo (*.xls *.xlsx *.xlsm *.ods);;Tutti (*)"),
-                                  scelto))
+    if (prompter_->chooseOpenFile(
+            QStringLiteral("Excel preimpostato"),
+            QStringLiteral("Fogli di calcolo (*.xls *.xlsx *.xlsm *.ods);;Tutti (*)"), scelto))
         EditExcelPreimpostato->setText(scelto);
 }
 

@@ -48,9 +48,7 @@ MemTable righe(int n) {
 
 class EsportazioneFoglioTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        o.cartella = QString::fromStdString(dir.path().string()) + u'/';
-    }
+    void SetUp() override { o.cartella = QString::fromStdString(dir.path().string()) + u'/'; }
     qgtest::TempDir dir;
     test::ScriptedPrompter p;
     test::TestProgress progress;
@@ -59,10 +57,12 @@ protected:
 
 TEST_F(EsportazioneFoglioTest, XlsxHoldsTypedCells) {
     qgtest::TempDatabase t;
-    t.exec("CREATE TABLE R (N INTEGER, T VARCHAR(20), D NUMERIC(9,2), G DATE);\n"
-           "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 1000) DO BEGIN"
-           " INSERT INTO R VALUES (:I, 'testo ' || :I, :I / 4.0, DATEADD(:I DAY TO DATE '2024-01-01'));"
-           " I = I + 1; END END;\n");
+    t.exec(
+        "CREATE TABLE R (N INTEGER, T VARCHAR(20), D NUMERIC(9,2), G DATE);\n"
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 1; BEGIN WHILE (I <= 1000) DO BEGIN"
+        " INSERT INTO R VALUES (:I, 'testo ' || :I, :I / 4.0, DATEADD(:I DAY TO DATE "
+        "'2024-01-01'));"
+        " I = I + 1; END END;\n");
     fb::Dataset ds(t.db());
     ds.setSql("SELECT N, T, D, G FROM R ORDER BY N");
     ds.open();
@@ -84,11 +84,14 @@ TEST_F(EsportazioneFoglioTest, XlsxHoldsTypedCells) {
         ++numeri;
     }
     EXPECT_EQ(numeri, 1000);
-    EXPECT_TRUE(xml.contains(QStringLiteral("<c r=\"B501\" t=\"inlineStr\"><is><t>testo 500</t></is></c>")))
+    EXPECT_TRUE(
+        xml.contains(QStringLiteral("<c r=\"B501\" t=\"inlineStr\"><is><t>testo 500</t></is></c>")))
         << xml.mid(xml.indexOf("r=\"B501\"") - 20, 120).toStdString();
-    EXPECT_TRUE(xml.contains(QRegularExpression(QStringLiteral("<c r=\"C5\" s=\"\\d+\"><v>1</v></c>"))));
+    EXPECT_TRUE(
+        xml.contains(QRegularExpression(QStringLiteral("<c r=\"C5\" s=\"\\d+\"><v>1</v></c>"))));
     // A date is a number in a date format, not text.
-    EXPECT_TRUE(xml.contains(QRegularExpression(QStringLiteral("<c r=\"D2\" s=\"\\d+\"><v>45293</v></c>"))));
+    EXPECT_TRUE(xml.contains(
+        QRegularExpression(QStringLiteral("<c r=\"D2\" s=\"\\d+\"><v>45293</v></c>"))));
     EXPECT_TRUE(QDir(o.cartella).entryList(QDir::Files | QDir::Hidden).filter(".part").isEmpty());
 }
 
@@ -117,9 +120,10 @@ TEST_F(EsportazioneFoglioTest, SeventyThousandRowsToXlsAskTheQuestion) {
     p.answer(Prompter::Answer::No);
     EsportazioneRisultato e(p, progress);
     EXPECT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Annullato);
-    EXPECT_EQ(p.messages(),
-              QStringList{"question: Ci sono 70.000 record da esportare. Il formato XLS può gestire "
-                          "fino a 65.536 righe: continuare lo stesso?"});
+    EXPECT_EQ(
+        p.messages(),
+        QStringList{"question: Ci sono 70.000 record da esportare. Il formato XLS può gestire "
+                    "fino a 65.536 righe: continuare lo stesso?"});
     EXPECT_FALSE(QFile::exists(o.percorso()));
 }
 
@@ -144,12 +148,13 @@ TEST_F(EsportazioneFoglioTest, ChecksBeforeTheRoute) {
     o.excelPreimpostato = o.cartella + QStringLiteral("modello.xlsx");
     EXPECT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Fallito);
 
-    EXPECT_EQ(p.messages(),
-              (QStringList{"error: Eseguibile Excel \"/no/calc\" non trovato\rSi prega di impostare "
-                           "un programma valido eseguibile Excel da aprire (Libre Office Calc) "
-                           "nell'apposita sezione",
-                           "warning: Impostare prima l'eseguibile Excel",
-                           "warning: Excel preimpostato \"" + o.excelPreimpostato + "\" non trovato"}));
+    EXPECT_EQ(
+        p.messages(),
+        (QStringList{"error: Eseguibile Excel \"/no/calc\" non trovato\rSi prega di impostare "
+                     "un programma valido eseguibile Excel da aprire (Libre Office Calc) "
+                     "nell'apposita sezione",
+                     "warning: Impostare prima l'eseguibile Excel",
+                     "warning: Excel preimpostato \"" + o.excelPreimpostato + "\" non trovato"}));
 
     // With the program set the exported file is handed to it.
     p.clearTranscript();
@@ -165,7 +170,7 @@ TEST_F(EsportazioneFoglioTest, ChecksBeforeTheRoute) {
 }
 
 TEST(EsportazioneColonne, LettersAreBijectiveBase26) {
-    const std::pair<int, const char*> casi[] = {{1, "A"}, {26, "Z"}, {27, "AA"}, {28, "AB"},
+    const std::pair<int, const char*> casi[] = {{1, "A"},   {26, "Z"},  {27, "AA"},  {28, "AB"},
                                                 {52, "AZ"}, {53, "BA"}, {702, "ZZ"}, {703, "AAA"}};
     for (const auto& [n, lettere] : casi)
         EXPECT_EQ(EsportazioneLibreOffice::lettereColonna(n), QString::fromLatin1(lettere)) << n;
@@ -181,15 +186,17 @@ TEST_F(EsportazioneFoglioTest, XlsThroughTheOfficeSuiteConvertsBackToTheSameRows
     o.nomeFile = QStringLiteral("R.xls");
     o.programmaExcel = soffice();
     EsportazioneRisultato e(p, progress);
-    ASSERT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Riuscito) << p.messages().join("\n").toStdString();
+    ASSERT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Riuscito)
+        << p.messages().join("\n").toStdString();
     EXPECT_EQ(p.messages(), QStringList{"info: Operazione completata"});
     // Only the target is left: the intermediate file is gone.
     EXPECT_EQ(QDir(o.cartella).entryList(QDir::Files | QDir::Hidden), QStringList{"R.xls"});
 
     ConvertitoreLibreOffice conv(progress);
     qgtest::TempDir indietro;
-    const QString csv = conv.converti(soffice(), o.percorso(), QString::fromStdString(indietro.path().string()),
-                                      ConvertitoreLibreOffice::Uscita::Csv, {});
+    const QString csv =
+        conv.converti(soffice(), o.percorso(), QString::fromStdString(indietro.path().string()),
+                      ConvertitoreLibreOffice::Uscita::Csv, {});
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     // The numbers and the date came back as numbers and a date; the suite writes every
@@ -210,17 +217,51 @@ TEST_F(EsportazioneFoglioTest, XlsLimitCountsTheHeaderWhenAccepted) {
     o.programmaExcel = soffice();
     p.answer(Prompter::Answer::Yes);
     EsportazioneRisultato e(p, progress);
-    ASSERT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Riuscito) << p.messages().join("\n").toStdString();
+    ASSERT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Riuscito)
+        << p.messages().join("\n").toStdString();
 
     ConvertitoreLibreOffice conv(progress);
     qgtest::TempDir indietro;
-    const QString csv = conv.converti(soffice(), o.percorso(), QString::fromStdString(indietro.path().string()),
-                                      ConvertitoreLibreOffice::Uscita::Csv, {});
+    const QString csv =
+        conv.converti(soffice(), o.percorso(), QString::fromStdString(indietro.path().string()),
+                      ConvertitoreLibreOffice::Uscita::Csv, {});
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QList<QByteArray> linee = f.readAll().trimmed().split('\n');
     EXPECT_EQ(linee.size(), 65536);
     EXPECT_TRUE(linee.last().startsWith("65535;")) << linee.last().toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EsportazioneFoglioTest, ExcelLReadsNumericColumnsAsNumbersAndTheRestAsText) {
+    if (soffice().isEmpty()) GTEST_SKIP() << "LibreOffice non installato";
+    MemTable m = righe(2);
+    m.addField("CAP", QMetaType(QMetaType::QString), 5);
+    m.setValue(0, "CAP", QStringLiteral("00123"));
+    SorgenteEsportazioneMemTable s(m);
+    o.formato = FormatoEsportazione::ExcelL;
+    o.nomeFile = OpzioniEsportazione::nomePerFormato(o.formato, QStringLiteral("R.CSV"));
+    o.programmaExcel = soffice();
+    EsportazioneRisultato e(p, progress);
+    ASSERT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Riuscito)
+        << p.messages().join("\n").toStdString();
+    EXPECT_EQ(QDir(o.cartella).entryList(QDir::Files | QDir::Hidden), QStringList{"R.xls"});
+
+    ConvertitoreLibreOffice conv(progress);
+    qgtest::TempDir indietro;
+    const QString csv =
+        conv.converti(soffice(), o.percorso(), QString::fromStdString(indietro.path().string()),
+                      ConvertitoreLibreOffice::Uscita::Csv, {});
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    // "0,5" of the text file is the number 0.5; the code "00123" stays text.
+    EXPECT_EQ(QString::fromUtf8(f.readAll()).remove(u'\r'),
+              QStringLiteral("\"CODICE\";\"NOME\";\"PREZZO\";\"CAP\"\n"
+                             "1;\"Nome \"\"1\"\" è\";0.5;\"00123\"\n"
+                             "2;\"Nome \"\"2\"\" è\";1;\n"));
 }
 
 }  // namespace

@@ -24,15 +24,17 @@ class EsportazioneTabellaTest : public ::testing::Test {
 protected:
     void SetUp() override {
         t.exec(
-            "CREATE TABLE CLIENTI (CODICE INTEGER NOT NULL, NOME VARCHAR(20), IMPORTO NUMERIC(15,2),"
+            "CREATE TABLE CLIENTI (CODICE INTEGER NOT NULL, NOME VARCHAR(20), IMPORTO "
+            "NUMERIC(15,2),"
             " NATO DATE);\n"
             "INSERT INTO CLIENTI VALUES (1, 'ROSSI', 10.5, '2024-01-02');\n"
             "INSERT INTO CLIENTI VALUES (2, 'Città', NULL, NULL);\n"
             "CREATE TABLE TMPX (A INTEGER);\n"
             "INSERT INTO TMPX VALUES (99);\n");
         ds = std::make_unique<fb::Dataset>(t.db());
-        ds->setSql("SELECT C.CODICE, C.NOME, C.IMPORTO, C.NATO, D.CODICE FROM CLIENTI C"
-                   " JOIN CLIENTI D ON D.CODICE = C.CODICE ORDER BY C.CODICE");
+        ds->setSql(
+            "SELECT C.CODICE, C.NOME, C.IMPORTO, C.NATO, D.CODICE FROM CLIENTI C"
+            " JOIN CLIENTI D ON D.CODICE = C.CODICE ORDER BY C.CODICE");
         ds->open();
         ds->fieldDef("NATO").visible = false;
         o.formato = FormatoEsportazione::TabellaInterbase;
@@ -47,8 +49,10 @@ protected:
         return e.esegui(s, o);
     }
     std::string righe(const std::string& tabella) {
-        return t.scalar("SELECT LIST(CODICE || '/' || NOME || '/' || COALESCE(IMPORTO, 'N') || '/' ||"
-                        " CODICE_1, ',') FROM (SELECT * FROM " + tabella + " ORDER BY CODICE)");
+        return t.scalar(
+            "SELECT LIST(CODICE || '/' || NOME || '/' || COALESCE(IMPORTO, 'N') || '/' ||"
+            " CODICE_1, ',') FROM (SELECT * FROM " +
+            tabella + " ORDER BY CODICE)");
     }
 
     qgtest::TempDatabase t;
@@ -62,11 +66,14 @@ TEST_F(EsportazioneTabellaTest, NewTableHoldsTheVisibleFieldsAndRows) {
     EXPECT_EQ(p.messages(), QStringList{kTerminato});
     EXPECT_EQ(righe("NUOVA"), "1/ROSSI/10.50/1,2/Città/N/2");
     // The hidden field is not a column; types and sizes are the result's.
-    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'NUOVA'"), "4");
-    EXPECT_EQ(t.scalar("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F"
-                       " ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = 'NUOVA'"
-                       " AND RF.RDB$FIELD_NAME = 'NOME'"),
-              "20");
+    EXPECT_EQ(
+        t.scalar("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$RELATION_NAME = 'NUOVA'"),
+        "4");
+    EXPECT_EQ(
+        t.scalar("SELECT F.RDB$CHARACTER_LENGTH FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F"
+                 " ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = 'NUOVA'"
+                 " AND RF.RDB$FIELD_NAME = 'NOME'"),
+        "20");
 }
 
 TEST_F(EsportazioneTabellaTest, ExistingTmpTableIsReplacedAfterTheQuestion) {
@@ -89,7 +96,8 @@ TEST_F(EsportazioneTabellaTest, RefusalsLeaveTheDatabaseAsItWas) {
     EXPECT_EQ(p.messages(),
               QStringList{"warning: La tabella esiste già: impossibile procedere.\r\rAssegnare un "
                           "altro nome (si consigliano nomi che iniziano con \"TMP\""});
-    for (const QString& nome : {QString(33, u'T'), QStringLiteral("A B"), QStringLiteral("SELECT")}) {
+    for (const QString& nome :
+         {QString(33, u'T'), QStringLiteral("A B"), QStringLiteral("SELECT")}) {
         p.clearTranscript();
         EXPECT_EQ(esporta(nome), EsportazioneRisultato::Esito::Fallito) << nome.toStdString();
         ASSERT_EQ(p.transcript().size(), 1);
@@ -105,7 +113,8 @@ TEST_F(EsportazioneTabellaTest, AFillThatFailsDropsTheTableAndKeepsTheStatement)
     ds->open();
     EXPECT_EQ(esporta(QStringLiteral("TMPERR")), EsportazioneRisultato::Esito::Fallito);
     EXPECT_EQ(p.messages(), QStringList{"error: E' avvenuto un errore durante l'esportazione"});
-    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TMPERR'"), "0");
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TMPERR'"),
+              "0");
     EXPECT_TRUE(QFile::exists(o.cartella + "dbprobe.sql"));
 }
 

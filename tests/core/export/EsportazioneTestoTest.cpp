@@ -28,9 +28,11 @@ class EsportazioneTestoTest : public ::testing::Test {
 protected:
     void SetUp() override {
         t.exec(
-            "CREATE TABLE CLIENTI (CODICE INTEGER NOT NULL, NOME VARCHAR(10), IMPORTO NUMERIC(15,2),"
+            "CREATE TABLE CLIENTI (CODICE INTEGER NOT NULL, NOME VARCHAR(10), IMPORTO "
+            "NUMERIC(15,2),"
             " NATO DATE, NOTE BLOB SUB_TYPE 1);\n"
-            "INSERT INTO CLIENTI VALUES (1, 'ROSSI', 10.5, '2024-01-02', 'riga1' || ASCII_CHAR(13) ||"
+            "INSERT INTO CLIENTI VALUES (1, 'ROSSI', 10.5, '2024-01-02', 'riga1' || ASCII_CHAR(13) "
+            "||"
             " ASCII_CHAR(10) || 'riga2');\n"
             "INSERT INTO CLIENTI VALUES (2, 'A;B', NULL, NULL, NULL);\n"
             "INSERT INTO CLIENTI VALUES (3, 'Città', 1234.5, '2023-12-31', 'x;y');\n");
@@ -57,11 +59,10 @@ TEST_F(EsportazioneTestoTest, DelimitedLinesAreExactAndNeverShift) {
     test::TestProgress progress;
     EXPECT_EQ(esporta(progress), EsportazioneRisultato::Esito::Riuscito);
     EXPECT_EQ(p.messages(), QStringList{"info: EXPORT SU FILE TERMINATO !!!"});
-    EXPECT_EQ(leggi(o.percorso()),
-              QByteArray("CODICE;NOME;IMPORTO;NATO;NOTE\r\n"
-                         "1;ROSSI;10,50;02/01/2024;riga1 riga2\r\n"
-                         "2;A,B;;;\r\n"
-                         "3;Citt\xe0;1234,50;31/12/2023;x,y\r\n"));
+    EXPECT_EQ(leggi(o.percorso()), QByteArray("CODICE;NOME;IMPORTO;NATO;NOTE\r\n"
+                                              "1;ROSSI;10,50;02/01/2024;riga1 riga2\r\n"
+                                              "2;A,B;;;\r\n"
+                                              "3;Citt\xe0;1234,50;31/12/2023;x,y\r\n"));
     EXPECT_EQ(progress.percents().last(), 100);
     // Nothing but the target is left in the folder.
     EXPECT_EQ(QDir(o.cartella).entryList(QDir::Files | QDir::Hidden).filter(".part").size(), 0);
