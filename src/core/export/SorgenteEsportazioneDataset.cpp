@@ -132,7 +132,9 @@ fb::Database* SorgenteEsportazioneDataset::database() const { return &risultato_
 
 qint64 SorgenteEsportazioneDataset::conta() {
     if (conteggio_ >= 0) return conteggio_;
-    conteggio_ = contaDalServer();
+    // A result already read to its end knows its rows.
+    const bool letto = risultato_.active() && risultato_.allFetched() && !risultato_.unidirectional();
+    conteggio_ = letto ? risultato_.recordCount() : contaDalServer();
     return conteggio_;
 }
 
