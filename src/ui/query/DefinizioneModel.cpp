@@ -86,4 +86,12 @@ bool DefinizioneModel::setData(const QModelIndex& index, const QVariant& value, 
     return true;
 }
 
+bool DefinizioneModel::insertRows(int riga, int quante, const QModelIndex& parent) {
+    if (protetto_ || parent.isValid() || riga < 0 || riga > rowCount() || quante <= 0) return false;
+    beginInsertRows(parent, riga, riga + quante - 1);
+    def_->insert(def_->begin() + riga, size_t(quante), RigaDefinizione{});
+    endInsertRows();
+    return true;
+}
+
 }  // namespace qg

@@ -28,13 +28,17 @@ public:
     QVariant headerData(int section, Qt::Orientation o, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
-    bool insertRows(int, int, const QModelIndex& = {}) override { return false; }
+    // Rows are inserted only while the window's own routines lift the protection.
+    bool insertRows(int riga, int quante, const QModelIndex& parent = {}) override;
+    void setProtetto(bool protetto) { protetto_ = protetto; }
+    bool protetto() const { return protetto_; }
 
     // A row that the person may edit: a field row.
     static bool modificabile(const RigaDefinizione& r) { return r.eCampo(); }
 
 private:
     Definizione* def_;
+    bool protetto_ = true;
 };
 
 }  // namespace qg

@@ -27,6 +27,8 @@
 
 #include "core/common/Formats.h"
 #include "core/common/Prompter.h"
+#include "core/batch/EsecuzioneDefinizione.h"
+#include "core/session/TSemaforiSituazioni.h"
 #include "core/query/CatenaQuery.h"
 #include "core/query/MotoreQuery.h"
 #include "core/query/OrdinamentoTotali.h"
@@ -42,6 +44,7 @@
 #include "report/SorgenteStampaDataset.h"
 #include "report/StampaQuery.h"
 #include "report/UscitaStampaQt.h"
+#include "ui/query/AzioniDefinizione.h"
 #include "ui/query/DefinizioneModel.h"
 #include "ui/query/RisultatoModel.h"
 #include "ui/query/TMostraMemoForm.h"
@@ -77,7 +80,8 @@ TIBLQueryForm::TIBLQueryForm(int utente, fb::Database& db, const QString& ditta,
       dirBin_(dirBin),
       tabella_(QString::fromStdString(tabella.tableName())),
       prompter_(&prompter),
-      motore_(std::make_unique<MotoreQuery>(db, prompter)) {
+      motore_(std::make_unique<MotoreQuery>(db, prompter)),
+      azioni_(std::make_unique<AzioniDefinizione>(*this)) {
     setWindowTitle(QStringLiteral("Query"));
     resize(640, 650);
     QStringList campi;
@@ -98,6 +102,7 @@ TIBLQueryForm::TIBLQueryForm(int utente, fb::Database& db, const QString& ditta,
 TIBLQueryForm::~TIBLQueryForm() {
     risModel_->imposta(nullptr);
     catena_.reset();
+    semaforo_.reset();  // releases the successive-query semaphore
 }
 
 Definizione& TIBLQueryForm::definizione() { return catena_ ? catena_->definizione() : def_; }
@@ -133,10 +138,10 @@ void TIBLQueryForm::costruisciDefinizione() {
     l->addWidget(defGrid_, 1);
 
     popupDef_ = new QMenu(this);
-    auto* prec = popupDef_->addAction(QStringLiteral("Precedente"));
-    prec->setEnabled(false);
-    auto* succ = popupDef_->addAction(QStringLiteral("Successiva"));
-    succ->setEnabled(false);
+    azionePrec_ = popupDef_->addAction(QStringLiteral("Precedente"));
+    connect(azionePrec_, &QAction::triggered, this, &TIBLQueryForm::Precedente);
+    azioneSucc_ = popupDef_->addAction(QStringLiteral("Successiva"));
+    connect(azioneSucc_, &QAction::triggered, this, &TIBLQueryForm::Successiva);
     connect(popupDef_->addAction(QStringLiteral("Copia Sql nel clipboard")), &QAction::triggered,
             this, &TIBLQueryForm::CopiaSql);
     connect(popupDef_->addAction(QStringLiteral("Inserisci somma con raggruppamento corrente")),
@@ -154,9 +159,12 @@ void TIBLQueryForm::costruisciDefinizione() {
     connect(nuovoPulsante(QStringLiteral("&Deselez. Tutto"), pannello, p), &QPushButton::clicked,
             this, [this] { SelezionaTutto(false); });
     // The definition dialogs.
-    nuovoPulsante(QStringLiteral("&Aggiungi tabella"), pannello, p)->setEnabled(false);
-    nuovoPulsante(QStringLiteral("E&limina tabella "), pannello, p)->setEnabled(false);
-    nuovoPulsante(QStringLiteral("Elab. a&vanzate"), pannello, p)->setEnabled(false);
+    connect(nuovoPulsante(QStringLiteral("&Aggiungi tabella"), pannello, p), &QPushButton::clicked,
+            this, &TIBLQueryForm::AggiungiTabella);
+    connect(nuovoPulsante(QStringLiteral("E&limina tabella "), pannello, p), &QPushButton::clicked,
+            this, &TIBLQueryForm::EliminaTabella);
+    connect(nuovoPulsante(QStringLiteral("Elab. a&vanzate"), pannello, p), &QPushButton::clicked,
+            this, &TIBLQueryForm::ElaborazioniAvanzate);
     connect(nuovoPulsante(QStringLiteral("COUNT"), pannello, p), &QPushButton::clicked, this,
             [this] { InserisciTotale(false); });
     connect(nuovoPulsante(QStringLiteral("SUM"), pannello, p), &QPushButton::clicked, this,
@@ -267,6 +275,7 @@ void TIBLQueryForm::Attiva() {
     }
     ritornaQuery_->setVisible(!SoloRisposta);
     ritorna_->setVisible(MostraRitorna);
+    aggiornaLegendaPassi();
     if (EseguiSubito || SoloRisposta) {
         if (EseguiQuery() && MostraRecord && !vistaRecord_) VistaRecordOnOff();
     }
@@ -708,8 +717,7 @@ void TIBLQueryForm::Chiudi() {
     }
     if (catena_ && catena_->livello() > 0) {
         catena_->PassaAQueryPrecedente(true);
-        defModel_->ricarica();
-        mostraDefinizione();
+        dopoCambioPasso();
         return;
     }
     risModel_->imposta(nullptr);
@@ -724,6 +732,15 @@ void TIBLQueryForm::reject() { Chiudi(); }
 bool TIBLQueryForm::eventFilter(QObject* o, QEvent* e) {
     if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
+    // F11 and F12 work anywhere in the window while their step exists.
+    if (k->key() == Qt::Key_F11 && !legendaPrec_->isHidden()) {
+        Precedente();
+        return true;
+    }
+    if (k->key() == Qt::Key_F12 && vista_ == Vista::Definizione) {
+        Successiva();
+        return true;
+    }
     if (o == defGrid_) {
         const int riga = rigaCorrenteDefinizione();
         switch (k->key()) {
@@ -735,6 +752,21 @@ bool TIBLQueryForm::eventFilter(QObject* o, QEvent* e) {
             return true;
         case Qt::Key_F5:
             F5Definizione(riga);
+            return true;
+        case Qt::Key_F6:
+            F6Definizione(riga);
+            return true;
+        case Qt::Key_F7:
+            F7Definizione(riga);
+            return true;
+        case Qt::Key_F8:
+            F8Definizione(riga);
+            return true;
+        case Qt::Key_F9:
+            F9Definizione(riga);
+            return true;
+        case Qt::Key_F10:
+            F10Definizione(riga);
             return true;
         case Qt::Key_Insert:
             return true;  // rows are never inserted from the grid
@@ -760,6 +792,103 @@ bool TIBLQueryForm::eventFilter(QObject* o, QEvent* e) {
         }
     }
     return QDialog::eventFilter(o, e);
+}
+
+void TIBLQueryForm::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F11 || e->key() == Qt::Key_F12) {
+        eventFilter(this, e);
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+// ---- definition dialogs
+
+void TIBLQueryForm::F6Definizione(int riga) { azioni_->Range(riga); }
+void TIBLQueryForm::F7Definizione(int riga) { azioni_->Formule(riga); }
+void TIBLQueryForm::F8Definizione(int riga) { azioni_->AnniMesi(riga); }
+void TIBLQueryForm::F9Definizione(int riga) { azioni_->EditorCondizione(riga); }
+void TIBLQueryForm::F10Definizione(int riga) { azioni_->Valore(riga); }
+void TIBLQueryForm::AggiungiTabella() { azioni_->AggiungiTabella(); }
+void TIBLQueryForm::EliminaTabella() { azioni_->EliminaTabella(); }
+void TIBLQueryForm::ElaborazioniAvanzate() { azioni_->ElaborazioniAvanzate(); }
+
+ParametriEsecuzione TIBLQueryForm::parametriEsecuzione() const {
+    if (catena_) return catena_->parametri();
+    ParametriEsecuzione p;
+    p.tabellaPrincipale = tabella_;
+    p.area = Area;
+    p.codice = Codice;
+    p.utente = utente_;
+    return p;
+}
+
+int TIBLQueryForm::livello() const { return catena_ ? catena_->livello() : 0; }
+
+// ---- successive steps
+
+bool TIBLQueryForm::occupaSemaforo() {
+    if (semaforo_ && semaforo_->Occupata()) return true;
+    if (!semaforo_) {
+        auto s = std::make_unique<TSemaforiSituazioni>(nullptr, int16_t(utente_), *db_);
+        QString messaggio;
+        if (!s->CreaTabelle(messaggio)) {
+            prompter_->error(messaggio);
+            return false;
+        }
+        semaforo_ = std::move(s);
+    }
+    if (!semaforo_->Occupa(QStringLiteral("QUERY_SUCC_%1").arg(utente_, 4, 10, QChar(u'0')))) {
+        prompter_->warning(kSemaforoSuccessive);
+        return false;
+    }
+    return true;
+}
+
+void TIBLQueryForm::aggiornaLegendaPassi() {
+    const FlagDefinizione fl = StoricoQuery::flag(definizione());
+    const bool prec = catena_ && catena_->livello() > 0;
+    legendaPrec_->setVisible(prec);
+    legendaSucc_->setVisible(fl.haSuccessiva);
+    azionePrec_->setEnabled(prec);
+}
+
+void TIBLQueryForm::dopoCambioPasso() {
+    defModel_->ricarica();
+    salvata_ = definizione();
+    mostraDefinizione();
+    aggiornaLegendaPassi();
+    if (livello() == 0 && semaforo_) semaforo_->Libera();
+}
+
+void TIBLQueryForm::Successiva() {
+    if (vista_ != Vista::Definizione) return;
+    postaModifica();
+    if (Storico && catena_) {
+        if (!occupaSemaforo()) return;
+        bool ok = false;
+        try {
+            ok = catena_->PassaAQuerySuccessiva();
+        } catch (const fb::Error& e) {
+            prompter_->error(QString::fromStdString(e.what()));
+        }
+        dopoCambioPasso();
+        if (!ok) return;
+    }
+    EseguiQuery();
+}
+
+void TIBLQueryForm::Precedente() {
+    if (vista_ == Vista::Definizione && catena_ && catena_->livello() > 0) {
+        try {
+            catena_->PassaAQueryPrecedente(true);
+        } catch (const fb::Error& e) {
+            prompter_->error(QString::fromStdString(e.what()));
+        }
+        dopoCambioPasso();
+        return;
+    }
+    Chiudi();
 }
 
 }  // namespace qg

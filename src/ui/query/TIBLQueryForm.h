@@ -11,6 +11,7 @@
 
 #include "core/query/RigaDefinizione.h"
 
+class QAction;
 class QLabel;
 class QMenu;
 class QPushButton;
@@ -26,8 +27,11 @@ class Table;
 
 namespace qg {
 
+class AzioniDefinizione;
 class CatenaQuery;
 class DefinizioneModel;
+class TSemaforiSituazioni;
+struct ParametriEsecuzione;
 class MotoreQuery;
 class Prompter;
 class RisultatoModel;
@@ -100,6 +104,22 @@ public:
     void F3Definizione(int riga);
     void F4Definizione(int riga);
     void F5Definizione(int riga);
+    // Definition dialogs: F6 range, F7 formula, F8 years and months, F9 condition
+    // editor (any row), F10 value; the panel's table and advanced buttons.
+    void F6Definizione(int riga);
+    void F7Definizione(int riga);
+    void F8Definizione(int riga);
+    void F9Definizione(int riga);
+    void F10Definizione(int riga);
+    void AggiungiTabella();
+    void EliminaTabella();
+    void ElaborazioniAvanzate();
+    // F12 / "Successiva": in history mode, under the successive-query semaphore, on
+    // to the successive step (created when missing); then the definition is run.
+    void Successiva();
+    // F11 / "Precedente": back one step at a level above 0, else as "Chiudi".
+    void Precedente();
+    int livello() const;
     // Result grid keys, on the field at `campo`.
     void F3Risultato(int campo);
     void F4Risultato();
@@ -108,9 +128,19 @@ public:
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
     void reject() override;
 
 private:
+    friend class AzioniDefinizione;
+    ParametriEsecuzione parametriEsecuzione() const;
+    // Takes the semaphore "QUERY_SUCC_" + user (4 digits) of the successive steps;
+    // false, after saying why, when it cannot be opened or another session holds it.
+    bool occupaSemaforo();
+    // After the chain moved: the grid on the new step, the legend, and the
+    // semaphore released back at level 0.
+    void dopoCambioPasso();
+    void aggiornaLegendaPassi();
     void costruisciDefinizione();
     void costruisciRisultato();
     void SettaFormRisposta();
@@ -150,6 +180,10 @@ private:
     QList<QPushButton*> nascostiInRecord_;
     QPushButton* ritornaQuery_ = nullptr;
     QPushButton* ritorna_ = nullptr;
+    QAction* azionePrec_ = nullptr;
+    QAction* azioneSucc_ = nullptr;
+    std::unique_ptr<AzioniDefinizione> azioni_;
+    std::unique_ptr<TSemaforiSituazioni> semaforo_;
 };
 
 }  // namespace qg

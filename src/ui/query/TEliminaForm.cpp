@@ -1,0 +1,35 @@
+#include "ui/query/TEliminaForm.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace qg {
+
+TEliminaForm::TEliminaForm(QWidget* owner, const QStringList& tabelle) : QDialog(owner) {
+    setWindowTitle(QStringLiteral("Elimina tabella collegata"));
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(new QLabel(QStringLiteral("Tabella da eliminare"), this));
+    ListTabelle = new QListWidget(this);
+    ListTabelle->addItems(tabelle);
+    l->addWidget(ListTabelle);
+    auto* b = new QHBoxLayout;
+    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
+    ButtonAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    b->addStretch();
+    b->addWidget(ButtonOK);
+    b->addWidget(ButtonAnnulla);
+    l->addLayout(b);
+    connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ListTabelle, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
+}
+
+QString TEliminaForm::Scelta() const {
+    auto* i = ListTabelle->currentItem();
+    return i && i->isSelected() ? i->text() : QString();
+}
+
+}  // namespace qg

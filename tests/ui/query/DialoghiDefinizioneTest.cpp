@@ -1,0 +1,365 @@
+// The definition dialogs of the query window offscreen: joining a table, ranges,
+// the value key, the key lock, a union built through the advanced dialog, and the
+// refusals of the chain actions outside history mode.
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPlainTextEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTest>
+
+#include "../common/UiTestApp.h"
+#include "core/query/BloccoQuery.h"
+#include "core/query/ElabAvanzate.h"
+#include "core/query/ModificaDefinizione.h"
+#include "core/query/UnioneQuery.h"
+#include "core/query/MotoreQuery.h"
+#include "core/batch/EsecuzioneDefinizione.h"
+#include "core/session/TSemaforiSituazioni.h"
+#include "fb/Table.h"
+#include "fb/Transaction.h"
+#include "support/ScriptedPrompter.h"
+#include "support/TempDatabase.h"
+#include "ui/query/DefinizioneModel.h"
+#include "ui/query/RisultatoModel.h"
+#include "ui/query/TBloccaQForm.h"
+#include "ui/query/TElabAvanForm.h"
+#include "ui/query/TIBAggForm.h"
+#include "ui/query/TIBLQueryForm.h"
+#include "ui/query/TEditCondForm.h"
+#include "ui/query/TFormuleForm.h"
+#include "ui/query/TRaggMesiForm.h"
+#include "ui/query/TRangeForm.h"
+
+#include "../../core/common/QtPrinters.h"
+
+using namespace qg;
+
+namespace {
+
+const QString kAcute = QString(QChar(0x00B4));
+
+class DialoghiDefinizioneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qgtest::uiApp();
+        t.exec(
+            "CREATE TABLE CLIENTI (CODICE INTEGER NOT NULL, NOME VARCHAR(30), IMPORTO DOUBLE "
+            "PRECISION);\n"
+            "CREATE TABLE ORDINI (NUMERO INTEGER, CODCLI INTEGER, DATA DATE);\n"
+            "INSERT INTO CLIENTI VALUES (1, 'D''Amico', 50);\n"
+            "INSERT INTO CLIENTI VALUES (2, 'ROSSI', 150);\n"
+            "INSERT INTO ORDINI VALUES (10, 1, '2024-01-05');\n"
+            "INSERT INTO ORDINI VALUES (11, 1, '2024-02-05');\n"
+            "INSERT INTO ORDINI VALUES (12, 2, '2024-01-31');\n"
+            "INSERT INTO ORDINI VALUES (13, 2, '2023-12-31');\n");
+        tr.start();
+    }
+
+    // With `codice`, the stored query of that code in history mode.
+    std::unique_ptr<TIBLQueryForm> apri(const char* tabella = "CLIENTI", double codice = 0) {
+        tab.setTableName(tabella);
+        tab.open();
+        auto f = std::make_unique<TIBLQueryForm>(1, t.db(), QStringLiteral("DEMO"),
+                                                 t.dir().path().c_str(), QString(), tab, prompter);
+        if (codice > 0) {
+            f->Storico = true;
+            f->Codice = codice;
+        }
+        f->show();
+        return f;
+    }
+
+    static void tasto(TIBLQueryForm& f, int riga, Qt::Key k) {
+        QTableView* g = f.grigliaDefinizione();
+        g->setCurrentIndex(g->model()->index(riga, DefinizioneModel::ColNome));
+        QTest::keyClick(g, k);
+    }
+
+    static void premi(TIBLQueryForm& f, const char* testo) {
+        QPushButton* b = f.pulsante(QString::fromUtf8(testo));
+        ASSERT_NE(b, nullptr) << testo;
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+
+    // The result's rows, each as its values joined by "|", sorted.
+    static QStringList righe(TIBLQueryForm& f) {
+        QStringList out;
+        RisultatoModel* m = f.modelloRisultato();
+        for (int r = 0; r < m->rowCount(); ++r) {
+            QStringList v;
+            for (int c = 0; c < m->campi(); ++c) v << m->data(m->index(r, c)).toString();
+            out << v.join('|');
+        }
+        out.sort();
+        return out;
+    }
+
+    // Opens "Elab. a&vanzate" and presses one of its buttons; `poi` runs on the
+    // dialog that the action opens, if any.
+    template <class D = QDialog>
+    void avanzate(TIBLQueryForm& f, QPushButton* TElabAvanForm::*pulsante,
+                  std::function<void(D*)> poi = {}) {
+        qgtest::whenModal<TElabAvanForm>([pulsante, poi](TElabAvanForm* d) {
+            if (poi) qgtest::whenModal<D>(poi);
+            QTest::mouseClick(d->*pulsante, Qt::LeftButton);
+            if (d->isVisible()) d->reject();  // refused: the dialog stays open
+        });
+        premi(f, "Elab. a&vanzate");
+    }
+
+    void unisciOrdini(TIBLQueryForm& f) {
+        prompter.table("ORDINI");
+        qgtest::whenModal<TIBAggForm>([](TIBAggForm* d) {
+            QTest::mouseClick(d->ButtonTabella, Qt::LeftButton);
+            ASSERT_TRUE(d->impostazioneVisibile());
+            d->ListCampiPrincipale->setCurrentItem(d->ListCampiPrincipale->findItems("CODICE", Qt::MatchExactly)[0]);
+            d->ListCampiCollegata->setCurrentItem(d->ListCampiCollegata->findItems("CODCLI", Qt::MatchExactly)[0]);
+            QTest::mouseClick(d->ButtonAggiungi, Qt::LeftButton);
+            d->GridCampi->setCurrentCell(2, 1);  // DATA
+            QTest::keyClick(d->GridCampi, Qt::Key_F3);
+            QTest::mouseClick(d->ButtonRiporta, Qt::LeftButton);
+            if (d->isVisible()) d->reject();
+        });
+        premi(f, "&Aggiungi tabella");
+    }
+
+    qgtest::TempDatabase t;
+    test::ScriptedPrompter prompter;
+    fb::Transaction tr{t.db()};
+    fb::Table tab{t.db(), tr};
+};
+
+TEST_F(DialoghiDefinizioneTest, JoiningOrdiniAddsThreeRowsAndRuns) {
+    auto f = apri();
+    unisciOrdini(*f);
+    const Definizione& d = f->definizione();
+    ASSERT_EQ(d.size(), 6u) << prompter.messages().join('\n').toStdString();
+    EXPECT_EQ(d[3], (RigaDefinizione{4, "ORDINI = A", TipoRiga::JoinSinistro, ""}));
+    EXPECT_EQ(d[4], (RigaDefinizione{5, "A.CODCLI", TipoRiga::Collegamento, "CODICE"}));
+    EXPECT_EQ(d[5], (RigaDefinizione{6, "A.DATA", TipoRiga::Mostrato, ""}));
+    EXPECT_EQ(f->grigliaDefinizione()->model()->rowCount(), 6);
+
+    // Again: refused, and "Ch&iudi" leaves the definition as it was.
+    prompter.table("ORDINI");
+    qgtest::whenModal<TIBAggForm>([](TIBAggForm* d) {
+        QTest::mouseClick(d->ButtonTabella, Qt::LeftButton);
+        EXPECT_FALSE(d->impostazioneVisibile());
+        EXPECT_TRUE(d->EditTabella->text().isEmpty());
+        QTest::mouseClick(d->ButtonChiudi, Qt::LeftButton);
+    });
+    premi(*f, "&Aggiungi tabella");
+    EXPECT_EQ(prompter.messages(), (QStringList{"chooseTable: ", "chooseTable: ",
+                                                 "warning: " + kTabellaGiaPresente}));
+    EXPECT_EQ(f->definizione().size(), 6u);
+
+    tasto(*f, 2, Qt::Key_F3);  // IMPORTO hidden
+    ASSERT_TRUE(f->EseguiQuery());
+    EXPECT_EQ(righe(*f), (QStringList{"1|D'Amico|05/01/2024", "1|D'Amico|05/02/2024",
+                                      "2|ROSSI|31/01/2024", "2|ROSSI|31/12/2023"}));
+}
+
+TEST_F(DialoghiDefinizioneTest, RangesOnNumbersAndDates) {
+    auto f = apri();
+    qgtest::whenModal<TRangeForm>([](TRangeForm* d) {
+        d->EditFinale->setText("100");
+        QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
+    });
+    tasto(*f, 2, Qt::Key_F6);
+    EXPECT_EQ(f->definizione()[2].Condizione, "(IMPORTO<=100)");
+
+    // A range that is none: said, and nothing written.
+    qgtest::whenModal<TRangeForm>([](TRangeForm* d) {
+        d->EditIniziale->setText("10");
+        d->EditFinale->setText("9");
+        QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
+        EXPECT_TRUE(d->isVisible());
+        d->reject();
+    });
+    tasto(*f, 2, Qt::Key_F6);
+    EXPECT_EQ(prompter.messages(), QStringList{"warning: " + kRangeErrato});
+    EXPECT_EQ(f->definizione()[2].Condizione, "(IMPORTO<=100)");
+    ASSERT_TRUE(f->EseguiQuery());
+    EXPECT_EQ(righe(*f), QStringList{"1|D'Amico|50"});
+}
+
+TEST_F(DialoghiDefinizioneTest, DateRangeOfJanuaryReturnsJanuaryRows) {
+    auto f = apri("ORDINI");
+    qgtest::whenModal<TRangeForm>([](TRangeForm* d) {
+        d->EditIniziale->setText("1/1/2024");
+        d->EditFinale->setText("31/01/2024");
+        QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
+    });
+    tasto(*f, 2, Qt::Key_F6);
+    EXPECT_EQ(f->definizione()[2].Condizione, "(DATA>='01/01/2024')AND(DATA<='31/01/2024')");
+    ASSERT_TRUE(f->EseguiQuery());
+    EXPECT_EQ(righe(*f), (QStringList{"10|1|05/01/2024", "12|2|31/01/2024"}));
+}
+
+TEST_F(DialoghiDefinizioneTest, FormulaCastYearsAndMonthsAndTheConditionEditor) {
+    auto f = apri("ORDINI");
+    qgtest::whenModal<TFormuleForm>([](TFormuleForm* d) {
+        EXPECT_EQ(d->ListCampi->currentItem()->text(), "DATA");
+        d->EditFormula->setText(" cast ");
+        qgtest::whenModal<QDialog>([](QDialog* c) {
+            EXPECT_EQ(c->windowTitle(), kTitoloTipoCast);
+            c->findChild<QComboBox*>()->setCurrentText("DATETIME");
+            c->accept();
+        });
+        QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
+    });
+    tasto(*f, 2, Qt::Key_F7);
+    EXPECT_EQ(f->definizione()[2].Condizione, "(CALC (CAST(DATA AS TIMESTAMP)))");
+
+    qgtest::whenModal<TRaggMesiForm>([](TRaggMesiForm* d) {
+        ASSERT_EQ(d->ListCampi->count(), 1);  // the date fields only
+        QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
+        d->ListCampi->setCurrentRow(0);
+        d->ComboDato->setCurrentIndex(1);
+        EXPECT_EQ(d->EditNome->text(), "Mese");
+        QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
+    });
+    tasto(*f, 1, Qt::Key_F8);
+    EXPECT_EQ(f->definizione()[1].Condizione, "(EXTRACT (MONTH from DATA)) AS Mese");
+
+    qgtest::whenModal<TEditCondForm>([](TEditCondForm* d) {
+        d->MemoCondizione->setPlainText("(NUMERO>10\nAND\r\nNUMERO<13)");
+        QTest::mouseClick(d->ButtonOK, Qt::LeftButton);
+    });
+    tasto(*f, 0, Qt::Key_F9);
+    EXPECT_EQ(f->definizione()[0].Condizione, "(NUMERO>10 AND NUMERO<13)");
+    EXPECT_EQ(prompter.messages(), QStringList{"warning: " + kSelezionareCampoData});
+
+    ASSERT_TRUE(f->EseguiQuery());
+    EXPECT_EQ(f->modelloRisultato()->campi(), 5);
+    EXPECT_EQ(f->modelloRisultato()->rowCount(), 2);
+}
+
+TEST_F(DialoghiDefinizioneTest, ValueWithAQuoteFindsBothSpellings) {
+    t.exec("INSERT INTO CLIENTI VALUES (3, 'D\xC2\xB4" "Amico', 1);\n");
+    auto f = apri();
+    prompter.text("D'Amico");
+    tasto(*f, 1, Qt::Key_F10);
+    EXPECT_EQ(prompter.transcript().back().detail, "Inserisci il valore:");
+    EXPECT_EQ(f->definizione()[1].Condizione, "(NOME='D''Amico' OR NOME='D" + kAcute + "Amico')");
+    ASSERT_TRUE(f->EseguiQuery());
+    EXPECT_EQ(righe(*f), (QStringList{"1|D'Amico|50", "3|D" + kAcute + "Amico|1"}));
+}
+
+TEST_F(DialoghiDefinizioneTest, KeyLockRefusesF3AndAWrongKey) {
+    auto f = apri();
+    avanzate<TBloccaQForm>(*f, &TElabAvanForm::ButtonBlocca, [](TBloccaQForm* b) {
+        b->CheckBloccata->setChecked(true);
+        b->CheckChiave->setChecked(true);
+        EXPECT_TRUE(b->PanelChiave->isVisibleTo(b));
+        b->EditChiave->setText("abc123");
+        QTest::mouseClick(b->ButtonAccetta, Qt::LeftButton);
+        QTest::mouseClick(b->ButtonOK, Qt::LeftButton);
+    });
+    ASSERT_TRUE(f->bloccata());
+    EXPECT_EQ(f->definizione().back().Condizione, BloccoQuery::cripta("abc123"));
+    tasto(*f, 1, Qt::Key_F3);
+    EXPECT_EQ(f->definizione()[1].Mostra, TipoRiga::Mostrato);
+
+    // A wrong key: refused, and the lock cannot be taken off.
+    avanzate<TBloccaQForm>(*f, &TElabAvanForm::ButtonBlocca, [](TBloccaQForm* b) {
+        EXPECT_FALSE(b->CheckBloccata->isEnabled());
+        b->EditChiave->setText("wrong1");
+        QTest::mouseClick(b->ButtonAccetta, Qt::LeftButton);
+        b->CheckBloccata->setChecked(false);
+        QTest::mouseClick(b->ButtonOK, Qt::LeftButton);
+        b->reject();
+    });
+    EXPECT_TRUE(f->bloccata());
+    EXPECT_EQ(prompter.messages(),
+              (QStringList{"info: " + kNuovaChiave, "warning: " + kMsgQueryBloccata,
+                           "warning: " + kChiaveErrata, "warning: " + kChiaveNonValida}));
+
+    // The right key takes it off.
+    avanzate<TBloccaQForm>(*f, &TElabAvanForm::ButtonBlocca, [](TBloccaQForm* b) {
+        b->EditChiave->setText("abc123");
+        QTest::mouseClick(b->ButtonAccetta, Qt::LeftButton);
+        b->CheckBloccata->setChecked(false);
+        QTest::mouseClick(b->ButtonOK, Qt::LeftButton);
+    });
+    EXPECT_FALSE(f->bloccata());
+}
+
+TEST_F(DialoghiDefinizioneTest, UnionBuiltThroughTheDialogsRuns) {
+    auto f = apri();
+    // Not locked: the union is refused.
+    avanzate(*f, &TElabAvanForm::ButtonAggiungiAffiancata);
+    EXPECT_EQ(prompter.messages(), QStringList{"warning: " + kMsgDeveEssereBloccata});
+    prompter.clearTranscript();
+
+    avanzate<TBloccaQForm>(*f, &TElabAvanForm::ButtonBlocca, [](TBloccaQForm* b) {
+        b->CheckBloccata->setChecked(true);
+        QTest::mouseClick(b->ButtonOK, Qt::LeftButton);
+    });
+    avanzate(*f, &TElabAvanForm::ButtonAggiungiAffiancata);
+    Definizione& d = f->definizione();
+    ASSERT_EQ(d.size(), 9u) << prompter.messages().join('\n').toStdString();
+    EXPECT_EQ(d[4], (RigaDefinizione{5, "CLIENTI", TipoRiga::JoinSinistro, "UNION"}));
+    EXPECT_EQ(d[0].Mostra, TipoRiga::MostratoUnione);
+    d[2].Condizione = "(IMPORTO<100)";
+    d[7].Condizione = "(IMPORTO>100)";
+    ASSERT_TRUE(f->EseguiQuery());
+    EXPECT_EQ(righe(*f), (QStringList{"1|D'Amico|50", "2|ROSSI|150"}));
+
+    premi(*f, "&Ritorna a Query");
+    prompter.answer(Prompter::Answer::Ok);
+    avanzate(*f, &TElabAvanForm::ButtonTogliAffiancata);
+    EXPECT_EQ(f->definizione().size(), 4u);
+    EXPECT_EQ(f->definizione()[0].Mostra, TipoRiga::Mostrato);
+    EXPECT_EQ(prompter.messages(), QStringList{"question: " + kEliminoAffiancata});
+}
+
+TEST_F(DialoghiDefinizioneTest, ChainActionsOutsideHistoryMode) {
+    auto f = apri();
+    avanzate(*f, &TElabAvanForm::ButtonPrecedente);
+    avanzate(*f, &TElabAvanForm::ButtonSuccessiva);
+    EXPECT_EQ(prompter.messages(),
+              (QStringList{"warning: " + kMsgNonSuccessiva, "info: " + kMsgSoloStorico}));
+}
+
+TEST_F(DialoghiDefinizioneTest, F12GoesForwardUnderTheSemaphoreAndF11GoesBack) {
+    t.exec(
+        "CREATE TABLE \"STOINT\" (Codice1 INTEGER Not Null, Codice2 Float Not Null,"
+        " Numero INTEGER Not Null, Nome VarChar(40), Mostra INTEGER, Condizione VarChar(1024),"
+        " CONSTRAINT \"STOINT_CHIAVEPRIMARIA\" PRIMARY KEY (Codice1,Codice2,Numero));\n"
+        "CREATE TABLE \"STOASP\" (Codice1 INTEGER Not Null, Codice2 Float Not Null,"
+        " NCampo INTEGER Not Null, NomeCampo VarChar(31), Dim INTEGER, Vis INTEGER,"
+        " Pos INTEGER, Raggruppa INTEGER,"
+        " CONSTRAINT \"STOASP_CHIAVEPRIMARIA\" PRIMARY KEY (Codice1,Codice2,NCampo));\n");
+    auto f = apri("CLIENTI", 7);
+    {
+        // Another session of the same user holds the chain.
+        auto altro = t.attachAgain();
+        TSemaforiSituazioni s(nullptr, 1, *altro);
+        QString errore;
+        ASSERT_TRUE(s.CreaTabelle(errore)) << errore.toStdString();
+        ASSERT_TRUE(s.Occupa(QStringLiteral("QUERY_SUCC_0001")));
+        tasto(*f, 0, Qt::Key_F12);
+        EXPECT_EQ(prompter.messages(), QStringList{"warning: " + kSemaforoSuccessive});
+        EXPECT_EQ(f->livello(), 0);
+        EXPECT_EQ(f->vista(), TIBLQueryForm::Vista::Definizione);
+        s.Libera();
+    }
+    prompter.clearTranscript();
+    tasto(*f, 0, Qt::Key_F12);
+    ASSERT_EQ(f->livello(), 1) << prompter.messages().join('\n').toStdString();
+    EXPECT_EQ(f->vista(), TIBLQueryForm::Vista::Risultato);
+    EXPECT_EQ(f->definizione()[0].Nome, kQueryPrecedente);
+    prompter.answer(Prompter::Answer::Cancel).allowLeftovers();
+    premi(*f, "&Ritorna a Query");
+    tasto(*f, 0, Qt::Key_F11);
+    EXPECT_EQ(f->livello(), 0);
+    EXPECT_EQ(f->definizione().back().Nome, kQuerySuccessiva);
+}
+
+}  // namespace
