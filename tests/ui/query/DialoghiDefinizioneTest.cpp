@@ -30,6 +30,7 @@
 #include "ui/query/TBloccaQForm.h"
 #include "ui/query/TElabAvanForm.h"
 #include "ui/query/TIBAggForm.h"
+#include "ui/query/TIBCamVisForm.h"
 #include "ui/query/TIBLQueryForm.h"
 #include "ui/query/TEditCondForm.h"
 #include "ui/query/TFormuleForm.h"
@@ -317,6 +318,26 @@ TEST_F(DialoghiDefinizioneTest, UnionBuiltThroughTheDialogsRuns) {
     EXPECT_EQ(f->definizione().size(), 4u);
     EXPECT_EQ(f->definizione()[0].Mostra, TipoRiga::Mostrato);
     EXPECT_EQ(prompter.messages(), QStringList{"question: " + kEliminoAffiancata});
+}
+
+TEST_F(DialoghiDefinizioneTest, VisibleFieldsDropAHiddenFieldRow) {
+    auto f = apri();
+    tasto(*f, 2, Qt::Key_F3);  // IMPORTO hidden: it may leave the definition
+    avanzate<TIBCamVisForm>(*f, &TElabAvanForm::ButtonCampiVisibili, [](TIBCamVisForm* d) {
+        EXPECT_EQ(d->windowTitle(), "Elaborazione Campi Visibili - Ditta: DEMO");
+        QTest::mouseClick(d->ButtonMostra, Qt::LeftButton);  // no table marked
+        d->GridTabelle->setCurrentCell(0, 1);
+        QTest::keyClick(d->GridTabelle, Qt::Key_F3);
+        QTest::mouseClick(d->ButtonMostra, Qt::LeftButton);
+        ASSERT_EQ(d->GridCampi->rowCount(), 4);
+        EXPECT_EQ(d->GridCampi->item(3, 0)->text(), "1");
+        d->GridCampi->setCurrentCell(3, 1);
+        QTest::keyClick(d->GridCampi, Qt::Key_F3);
+        EXPECT_EQ(d->GridCampi->item(3, 0)->text(), "0");
+        QTest::mouseClick(d->ButtonAggiorna, Qt::LeftButton);
+    });
+    EXPECT_EQ(f->definizione(), (Definizione{{1, "CODICE", 1, ""}, {2, "NOME", 1, ""}}));
+    EXPECT_EQ(prompter.messages(), QStringList{"warning: " + kSelezionareTabella});
 }
 
 TEST_F(DialoghiDefinizioneTest, ChainActionsOutsideHistoryMode) {
