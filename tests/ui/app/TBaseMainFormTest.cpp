@@ -182,9 +182,14 @@ TEST_F(MainForm, F9ShowsTheCompanyListAndEnterChooses) {
         f->ListBox1->setCurrentRow(2);
         QTest::keyClick(f->ListBox1, Qt::Key_Return);
     });
-    QTimer::singleShot(5000, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+    // A safety net should the list never show: it dies with this test, so that it
+    // cannot close another test's dialog later.
+    QTimer rete;
+    rete.setSingleShot(true);
+    QObject::connect(&rete, &QTimer::timeout, [] {
+        if (auto* d = qobject_cast<qg::TSelDittaForm*>(QApplication::activeModalWidget())) d->reject();
     });
+    rete.start(5000);
     QTest::keyClick(w.get(), Qt::Key_F9);
     EXPECT_TRUE(visto);
     EXPECT_EQ(w->windowTitle(), "Progetto Query Generica - Ditta: Gamma");
