@@ -26,10 +26,12 @@
 #include <QVBoxLayout>
 
 #include "core/common/Formats.h"
+#include "core/common/MemTable.h"
 #include "core/common/Prompter.h"
 #include "core/batch/EsecuzioneDefinizione.h"
 #include "core/session/TSemaforiSituazioni.h"
 #include "core/query/CatenaQuery.h"
+#include "core/query/CodiciRaggruppamento.h"
 #include "core/query/MotoreQuery.h"
 #include "core/query/OrdinamentoTotali.h"
 #include "core/query/QueryCollegate.h"
@@ -42,11 +44,17 @@
 #include "fb/Table.h"
 #include "fb/Transaction.h"
 #include "report/SorgenteStampaDataset.h"
-#include "report/StampaQuery.h"
-#include "report/UscitaStampaQt.h"
+#include "report/SorgenteStampaMemoria.h"
+#include "report/StampaRisultato.h"
+#include "report/StatoStampaQuery.h"
+#include "ui/export/EsportaRisultato.h"
 #include "ui/query/AzioniDefinizione.h"
 #include "ui/query/DefinizioneModel.h"
 #include "ui/query/RisultatoModel.h"
+#include "ui/query/TCalcSommaForm.h"
+#include "ui/query/TOrdETotForm.h"
+#include "ui/query/TQRaggruppamentiForm.h"
+#include "ui/query/TSommaForm.h"
 #include "ui/query/TMostraMemoForm.h"
 #include "ui/query/VistaRecord.h"
 
@@ -81,7 +89,8 @@ TIBLQueryForm::TIBLQueryForm(int utente, fb::Database& db, const QString& ditta,
       tabella_(QString::fromStdString(tabella.tableName())),
       prompter_(&prompter),
       motore_(std::make_unique<MotoreQuery>(db, prompter)),
-      azioni_(std::make_unique<AzioniDefinizione>(*this)) {
+      azioni_(std::make_unique<AzioniDefinizione>(*this)),
+      statoStampa_(std::make_unique<StatoStampaQuery>(this, prompter)) {
     setWindowTitle(QStringLiteral("Query"));
     resize(640, 650);
     QStringList campi;
@@ -205,7 +214,7 @@ void TIBLQueryForm::costruisciRisultato() {
     connect(nuovoPulsante(QStringLiteral("&Stampa"), pagina, barra), &QPushButton::clicked, this,
             &TIBLQueryForm::Stampa);
     auto* esporta = nuovoPulsante(QStringLiteral("&Esporta"), pagina, barra);
-    esporta->setEnabled(false);
+    connect(esporta, &QPushButton::clicked, this, &TIBLQueryForm::Esporta);
     ritornaQuery_ = nuovoPulsante(QStringLiteral("&Ritorna a Query"), pagina, barra);
     connect(ritornaQuery_, &QPushButton::clicked, this, &TIBLQueryForm::RitornaAQuery);
     connect(nuovoPulsante(QStringLiteral("&Chiudi"), pagina, barra), &QPushButton::clicked, this,
@@ -376,7 +385,7 @@ bool TIBLQueryForm::EseguiQuery() {
         ok = false;
     }
     if (!ok) return false;
-    layoutAggiornato_ = false;
+    statoStampa_->invalidaLayout();
     SettaFormRisposta();
     return true;
 }
@@ -404,27 +413,9 @@ void TIBLQueryForm::CopiaSql() {
 }
 
 void TIBLQueryForm::InserisciTotale(bool somma) {
-    const int riga = rigaCorrenteDefinizione();
-    Definizione& d = definizione();
-    if (riga < 0 || !d[size_t(riga)].eCampo()) return;
-    const Aggregato a = somma ? Aggregato::Somma : Aggregato::Conteggio;
-    QDialog dlg(this);
-    dlg.setWindowTitle(somma ? QStringLiteral("SUM") : QStringLiteral("COUNT"));
-    auto* l = new QFormLayout(&dlg);
-    l->addRow(new QLabel(kTestoRaggruppamenti, &dlg));
-    auto* campo = new QLineEdit(d[size_t(riga)].Nome, &dlg);
-    campo->setReadOnly(true);
-    l->addRow(kEtichettaCampoFuoco, campo);
-    auto* nome = new QLineEdit(TotaliColonna::nomeIniziale(a), &dlg);
-    l->addRow(kEtichettaNomeColonna, nome);
-    auto* desel = new QCheckBox(kDeselezionaCampi, &dlg);
-    l->addRow(desel);
-    auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    connect(bb, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    connect(bb, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    l->addRow(bb);
-    if (dlg.exec() != QDialog::Accepted) return;
-    if (TotaliColonna::Inserisci(d, riga, a, nome->text(), desel->isChecked())) defModel_->ricarica();
+    if (TQRaggruppamentiForm::Esegui(definizione(), rigaCorrenteDefinizione(),
+                                     somma ? Aggregato::Somma : Aggregato::Conteggio, this))
+        defModel_->ricarica();
 }
 
 void TIBLQueryForm::InserisciSommaRaggruppamento() {
@@ -435,23 +426,7 @@ void TIBLQueryForm::InserisciSommaRaggruppamento() {
         prompter_->error(QString::fromStdString(e.what()));
         return;
     }
-    QDialog dlg(this);
-    dlg.setWindowTitle(kCaptionSommaRaggruppamento);
-    auto* l = new QFormLayout(&dlg);
-    auto* campo = new QComboBox(&dlg);
-    campo->addItems(campi);
-    l->addRow(kEtichettaCampoDaSommare, campo);
-    auto* titolo = new QLineEdit(kTitoloSommaIniziale, &dlg);
-    l->addRow(kEtichettaTitoloSomma, titolo);
-    l->addRow(new QLabel(kNotaSommaRaggruppamento.join(u'\n'), &dlg));
-    auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    connect(bb, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    connect(bb, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    l->addRow(bb);
-    if (dlg.exec() != QDialog::Accepted) return;
-    if (!SommaRaggruppamento::puoConfermare(campo->currentText(), titolo->text())) return;
-    if (SommaRaggruppamento::Inserisci(definizione(), campo->currentText(), titolo->text()))
-        defModel_->ricarica();
+    if (TCalcSommaForm::Esegui(definizione(), campi, this)) defModel_->ricarica();
 }
 
 // ---- result view
@@ -508,7 +483,8 @@ void TIBLQueryForm::ScegliFont() {
     const QFont f = QFontDialog::getFont(&ok, risGrid_->font(), this);
     if (!ok) return;
     risGrid_->setFont(f);
-    layoutAggiornato_ = false;
+    fontScelto_ = true;
+    statoStampa_->invalidaLayout();
 }
 
 void TIBLQueryForm::F3Risultato(int campo) {
@@ -518,7 +494,7 @@ void TIBLQueryForm::F3Risultato(int campo) {
         if (!risGrid_->isColumnHidden(c)) ++visibili;
     if (visibili <= 1) return;
     risGrid_->setColumnHidden(campo, true);
-    layoutAggiornato_ = false;
+    statoStampa_->invalidaLayout();
 }
 
 void TIBLQueryForm::F4Risultato() {
@@ -540,7 +516,7 @@ void TIBLQueryForm::F4Risultato() {
     for (int c = 0; c < risModel_->campi(); ++c) risGrid_->setColumnHidden(c, false);
     risGrid_->horizontalHeader()->reset();
     aggiornaPopupRisultato();
-    layoutAggiornato_ = false;
+    statoStampa_->invalidaLayout();
 }
 
 void TIBLQueryForm::F5Risultato(int campo) {
@@ -566,7 +542,7 @@ void TIBLQueryForm::VistaRecordOnOff() {
         vista_ = Vista::Risultato;
     }
     aggiornaPulsantiRecord();
-    layoutAggiornato_ = false;
+    statoStampa_->invalidaLayout();
 }
 
 void TIBLQueryForm::riempiVistaRecord() {
@@ -596,74 +572,95 @@ void TIBLQueryForm::riempiVistaRecord() {
 }
 
 void TIBLQueryForm::Somma() {
-    const QStringList campi = SommaRisultato::campiSommabili(*motore_);
-    if (campi.isEmpty()) return;
-    bool ok = false;
-    const QString campo = QInputDialog::getItem(this, kCaptionSomma, kTestoSomma, campi, 0, false, &ok);
-    if (ok) SommaRisultato::Calcola(*motore_, campo, *prompter_);
+    if (risModel_->campi() == 0) return;
+    TSommaForm f(*motore_, *prompter_, this);
+    f.exec();
 }
 
 void TIBLQueryForm::OrdinamentoTotali() {
     if (risModel_->campi() == 0) return;
     qg::OrdinamentoTotali ord(qg::OrdinamentoTotali::campiRisultato(*motore_), *prompter_);
-    QDialog dlg(this);
-    dlg.setWindowTitle(QStringLiteral("Ordinamento e Totali"));
-    auto* l = new QGridLayout(&dlg);
-    const char* titoli[] = {"Campi disponibili:", "Chiave:", "Campi numerici:", "Campi con totali:"};
-    QListWidget* liste[4];
-    for (int i = 0; i < 4; ++i) {
-        l->addWidget(new QLabel(QString::fromUtf8(titoli[i]), &dlg), (i / 2) * 2, i % 2);
-        liste[i] = new QListWidget(&dlg);
-        liste[i]->setSelectionMode(QAbstractItemView::ExtendedSelection);
-        l->addWidget(liste[i], (i / 2) * 2 + 1, i % 2);
-    }
-    auto* disc = new QCheckBox(QStringLiteral("Decrescente"), &dlg);
-    disc->setChecked(ord.discendente());
-    l->addWidget(disc, 4, 0);
-    auto riempi = [&] {
-        const QList<int>* elenchi[] = {&ord.disponibili(), &ord.chiave(), &ord.numerici(), &ord.totali()};
-        for (int i = 0; i < 4; ++i) {
-            liste[i]->clear();
-            for (int n : *elenchi[i]) {
-                auto* voce = new QListWidgetItem(ord.campo(n).nome, liste[i]);
-                voce->setData(Qt::UserRole, n);
-            }
-        }
-    };
-    auto scelti = [](QListWidget* w) {
-        QList<int> n;
-        for (auto* v : w->selectedItems()) n << v->data(Qt::UserRole).toInt();
-        return n;
-    };
-    connect(liste[0], &QListWidget::itemDoubleClicked, &dlg, [&] { ord.aggiungiAllaChiave(scelti(liste[0])); riempi(); });
-    connect(liste[1], &QListWidget::itemDoubleClicked, &dlg, [&] { ord.togliDallaChiave(scelti(liste[1])); riempi(); });
-    connect(liste[2], &QListWidget::itemDoubleClicked, &dlg, [&] { ord.aggiungiAiTotali(scelti(liste[2])); riempi(); });
-    connect(liste[3], &QListWidget::itemDoubleClicked, &dlg, [&] { ord.togliDaiTotali(scelti(liste[3])); riempi(); });
-    riempi();
-    auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-    connect(bb, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-    connect(bb, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    l->addWidget(bb, 4, 1);
-    if (dlg.exec() != QDialog::Accepted) return;
-    ord.setDiscendente(disc->isChecked());
+    TOrdETotForm f(ord, this);
+    if (f.exec() != QDialog::Accepted) return;
     risModel_->imposta(nullptr);
     ord.applica(*motore_);
     SettaFormRisposta();
-    layoutAggiornato_ = false;
+    statoStampa_->invalidaLayout();
 }
 
+namespace {
+
+TipoCampoStampa tipoStampa(QMetaType t) {
+    switch (t.id()) {
+        case QMetaType::Short:
+            return TipoCampoStampa::SmallInt;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return TipoCampoStampa::Integer;
+        case QMetaType::Double:
+            return TipoCampoStampa::Float;
+        case QMetaType::Bool:
+            return TipoCampoStampa::Boolean;
+        case QMetaType::QDate:
+        case QMetaType::QDateTime:
+            return TipoCampoStampa::Data;
+        default:
+            return TipoCampoStampa::Testo;
+    }
+}
+
+}  // namespace
+
 void TIBLQueryForm::Stampa() {
-    if (motore_->risultatoLocale() || !motore_->risultato().active()) return;
-    UscitaStampaQt uscita(this);
-    StampaQuery stampa(*prompter_, uscita);
+    if (risModel_->campi() == 0) return;
+    RichiestaStampaRisultato r;
+    r.ditta = ditta_;
+    r.tabella = tabella_;
+    r.dirBin = dirBin_;
+    r.dirLavoro = dirBase_;
+    r.vistaRecord = vistaRecord_;
+    r.larghezzaVistaRecord = (recGrid_->width() - 270) / 8 + 1;
+    if (fontScelto_) r.fontGriglia = risGrid_->font();
+    if (vistaRecord_) {
+        // The record view prints as it shows: field names and values.
+        QList<QVariantList> righe;
+        for (int i = 0; i < recGrid_->rowCount(); ++i)
+            righe << QVariantList{recGrid_->item(i, 0)->text(), recGrid_->item(i, 1)->text()};
+        CampoStampa campo{QStringLiteral("Campo"), {}, 40};
+        CampoStampa valore{QStringLiteral("Valore"), {}, r.larghezzaVistaRecord};
+        SorgenteStampaMemoria sorgente({campo, valore}, righe);
+        StampaRisultato(this, *prompter_, sorgente, r, *statoStampa_);
+        return;
+    }
+    if (motore_->risultatoLocale()) {
+        // Running sums and integer parts live in the local table.
+        const MemTable& t = motore_->tabellaLocale();
+        QList<CampoStampa> campi;
+        for (int c = 0; c < t.fieldCount(); ++c) {
+            CampoStampa f;
+            f.nome = t.field(c).name;
+            f.tipo = tipoStampa(t.field(c).type);
+            f.larghezza = std::max<int>(10, int(f.nome.size()));
+            f.cifre = CodiciRaggruppamento::tipoCifre(motore_->raggruppa().codice(c));
+            f.totale = CodiciRaggruppamento::totale(motore_->raggruppa().codice(c));
+            campi << f;
+        }
+        QList<QVariantList> righe;
+        for (int i = 0; i < t.rowCount(); ++i) righe << t.row(i);
+        SorgenteStampaMemoria sorgente(campi, righe);
+        StampaRisultato(this, *prompter_, sorgente, r, *statoStampa_);
+        return;
+    }
+    if (!motore_->risultato().active()) return;
     SorgenteStampaDataset sorgente(motore_->risultato(), &motore_->raggruppa());
-    OpzioniStampaQuery opzioni;
-    opzioni.tipoReport = OpzioniStampaQuery::Semplice;
-    opzioni.vistaRecord = vistaRecord_;
-    opzioni.cartellaBin = dirBin_;
-    opzioni.cartellaLavoro = dirBase_;
-    stampa.stampa(sorgente, opzioni);
-    layoutAggiornato_ = true;
+    StampaRisultato(this, *prompter_, sorgente, r, *statoStampa_);
+}
+
+void TIBLQueryForm::Esporta() {
+    if (risModel_->campi() == 0) return;
+    const QString nome =
+        NomeEsporta.trimmed().isEmpty() ? tabella_.toUpper() + QStringLiteral(".CSV") : NomeEsporta.trimmed();
+    EsportaRisultato(this, *motore_, ditta_, FileImpostazioni, nome);
 }
 
 void TIBLQueryForm::mostraDefinizione() {

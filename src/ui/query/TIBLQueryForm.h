@@ -35,6 +35,7 @@ struct ParametriEsecuzione;
 class MotoreQuery;
 class Prompter;
 class RisultatoModel;
+class StatoStampaQuery;
 
 inline const QString kMsgQueryBloccata =
     QStringLiteral("Attenzione: operazione non possibile, la Query è bloccata!");
@@ -98,6 +99,7 @@ public:
     void InserisciTotale(bool somma);
     void InserisciSommaRaggruppamento();
     void Stampa();
+    void Esporta();
     void MostraCampo(int campo);
 
     // Definition grid keys, on the row at `riga`.
@@ -164,7 +166,7 @@ private:
     Vista vista_ = Vista::Definizione;
     bool attivata_ = false;
     bool vistaRecord_ = false;
-    bool layoutAggiornato_ = false;
+    bool fontScelto_ = false;  // the font button chose the result grid's font
 
     QStackedWidget* pagine_ = nullptr;
     QStackedWidget* pagineRisultato_ = nullptr;
@@ -183,6 +185,7 @@ private:
     QAction* azionePrec_ = nullptr;
     QAction* azioneSucc_ = nullptr;
     std::unique_ptr<AzioniDefinizione> azioni_;
+    std::unique_ptr<StatoStampaQuery> statoStampa_;
     std::unique_ptr<TSemaforiSituazioni> semaforo_;
 };
 

@@ -19,7 +19,12 @@
 #include "fb/Dataset.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDatabase.h"
+#include "fb/Table.h"
+#include "fb/Transaction.h"
+#include "report/TTitStForm.h"
+#include "ui/export/TQIBEspForm.h"
 #include "ui/query/TCalcSommaForm.h"
+#include "ui/query/TIBLQueryForm.h"
 #include "ui/query/TOrdETotForm.h"
 #include "ui/query/TQRaggruppamentiForm.h"
 #include "ui/query/TSommaForm.h"
@@ -151,6 +156,36 @@ TEST_F(TotaliDialoghiTest, CountAndSumColumnsAndTheSumWithTheCurrentGrouping) {
     ASSERT_TRUE(TCalcSommaForm::Esegui(somma, {"ID", "IMPORTO"}, nullptr));
     EXPECT_TRUE(attesa);
     EXPECT_EQ(somma[2].Condizione, "(Calc (Sum(IMPORTO)) as Tot)");
+}
+
+// The result toolbar's buttons open their dialogs on the window's result.
+TEST_F(TotaliDialoghiTest, ResultToolbarOpensTheSumOrderPrintAndExportDialogs) {
+    fb::Transaction tr(t.db());
+    fb::Table tab(t.db(), tr);
+    tab.setTableName("MOVIMENTI");
+    tab.open();
+    TIBLQueryForm f(1, t.db(), "DEMO", QString::fromStdString(t.dir().path().string()), QString(), tab,
+                    prompter);
+    f.show();
+    ASSERT_TRUE(f.EseguiQuery());
+    QStringList aperti;
+    auto chiudi = [&](QDialog* d) {
+        aperti << d->windowTitle();
+        d->reject();
+    };
+    qgtest::whenModal<TSommaForm>(chiudi);
+    f.pulsante("So&mma")->click();
+    qgtest::whenModal<TOrdETotForm>(chiudi);
+    f.pulsante("&Ord./Tot.")->click();
+    qgtest::whenModal<TQIBEspForm>(chiudi);
+    f.pulsante("&Esporta")->click();
+    qgtest::whenModal<TTitStForm>([&](TTitStForm* d) {
+        aperti << "stampa";
+        d->reject();
+    });
+    f.pulsante("&Stampa")->click();
+    EXPECT_EQ(aperti, (QStringList{"Calcolo somma", "Ordinamento e Totali", "Esporta - Ditta: DEMO",
+                                   "stampa"}));
 }
 
 }  // namespace
