@@ -51,6 +51,7 @@
 #include "ui/query/AzioniDefinizione.h"
 #include "ui/query/DefinizioneModel.h"
 #include "ui/query/RisultatoModel.h"
+#include "ui/query/TIBFQuerForm.h"
 #include "ui/query/TCalcSommaForm.h"
 #include "ui/query/TOrdETotForm.h"
 #include "ui/query/TQRaggruppamentiForm.h"
@@ -408,8 +409,8 @@ void TIBLQueryForm::CopiaSql() {
     }
     motore_->setModoCopia(false);
     if (!ok) return;
-    QApplication::clipboard()->setText(motore_->testoCopia());
-    prompter_->info(kScriptCopiato);
+    TIBFQuerForm appoggio(motore_->testoCopia(), this);
+    if (appoggio.exec() == QDialog::Accepted) prompter_->info(kScriptCopiato);
 }
 
 void TIBLQueryForm::InserisciTotale(bool somma) {
@@ -700,8 +701,29 @@ void TIBLQueryForm::Chiudi() {
             const double codice = catena_->codiceCorrente();
             if (vista_ == Vista::Definizione &&
                 storico.interrogazioneCambiata(area, codice, catena_->definizione())) {
-                if (prompter_->question(kAggiornareStorico, Prompter::OkCancel) == Prompter::Answer::Ok)
+                const Definizione& d = catena_->definizione();
+                const bool successiva = std::any_of(d.begin(), d.end(), [](const RigaDefinizione& r) {
+                    return r.Mostra == TipoRiga::Catena && r.Nome == kQuerySuccessiva;
+                });
+                if (!successiva) {
+                    if (prompter_->question(kAggiornareStorico, Prompter::OkCancel) == Prompter::Answer::Ok)
+                        catena_->salva();
+                } else if (prompter_->question(kControlloValidazione, Prompter::OkCancel) ==
+                           Prompter::Answer::Ok) {
+                    // The changed step runs, is stored on request, and its successor
+                    // must still fit the new result before the window goes.
+                    if (!EseguiQuery()) return;
+                    if (prompter_->question(kAggiornareStorico, Prompter::OkCancel) == Prompter::Answer::Ok)
+                        catena_->salva();
+                    if (!catena_->ValidazioneNuovaRisposta()) {
+                        mostraDefinizione();
+                        defModel_->ricarica();
+                        return;
+                    }
+                } else if (prompter_->question(kSalvataggioSenzaValidazione, Prompter::OkCancel) ==
+                           Prompter::Answer::Ok) {
                     catena_->salva();
+                }
             } else if (vista_ == Vista::Risultato && SoloRisposta && risModel_->campi() > 0) {
                 const auto aspetto = motore_->SalvaAspetto();
                 if (storico.aspettoCambiato(area, codice, aspetto) &&

@@ -42,6 +42,11 @@ inline const QString kMsgQueryBloccata =
 inline const QString kScriptCopiato = QStringLiteral("Script SQL copiato!");
 inline const QString kNumeroRecord = QStringLiteral("Numero record presenti: ");
 inline const QString kAggiornareAspetto = QStringLiteral("Aggiornare lo storico aspetto?");
+inline const QString kControlloValidazione = QStringLiteral(
+    "La query è stata modificata; Effettuo il controllo di validazione delle query successive ?");
+inline const QString kSalvataggioSenzaValidazione = QStringLiteral(
+    "La query è stata modificata; Effettuo il salvataggio senza il controllo validazione delle "
+    "query successive ?");
 
 class TIBLQueryForm : public QDialog {
     Q_OBJECT

@@ -27,6 +27,7 @@
 #include "support/TempDatabase.h"
 #include "ui/query/DefinizioneModel.h"
 #include "ui/query/RisultatoModel.h"
+#include "core/query/CatenaQuery.h"
 #include "ui/query/TBloccaQForm.h"
 #include "ui/query/TElabAvanForm.h"
 #include "ui/query/TIBAggForm.h"
@@ -381,6 +382,37 @@ TEST_F(DialoghiDefinizioneTest, F12GoesForwardUnderTheSemaphoreAndF11GoesBack) {
     tasto(*f, 0, Qt::Key_F11);
     EXPECT_EQ(f->livello(), 0);
     EXPECT_EQ(f->definizione().back().Nome, kQuerySuccessiva);
+}
+
+TEST_F(DialoghiDefinizioneTest, ClosingAChangedStepWithASuccessorValidatesItFirst) {
+    t.exec(
+        "CREATE TABLE \"STOINT\" (Codice1 INTEGER Not Null, Codice2 Float Not Null,"
+        " Numero INTEGER Not Null, Nome VarChar(40), Mostra INTEGER, Condizione VarChar(1024),"
+        " CONSTRAINT \"STOINT_CHIAVEPRIMARIA\" PRIMARY KEY (Codice1,Codice2,Numero));\n"
+        "CREATE TABLE \"STOASP\" (Codice1 INTEGER Not Null, Codice2 Float Not Null,"
+        " NCampo INTEGER Not Null, NomeCampo VarChar(31), Dim INTEGER, Vis INTEGER,"
+        " Pos INTEGER, Raggruppa INTEGER,"
+        " CONSTRAINT \"STOASP_CHIAVEPRIMARIA\" PRIMARY KEY (Codice1,Codice2,NCampo));\n");
+    auto f = apri("CLIENTI", 7);
+    tasto(*f, 0, Qt::Key_F12);
+    ASSERT_EQ(f->livello(), 1) << prompter.messages().join('\n').toStdString();
+    prompter.answer(Prompter::Answer::Cancel);
+    premi(*f, "&Ritorna a Query");
+    tasto(*f, 0, Qt::Key_F11);
+    ASSERT_EQ(f->livello(), 0);
+    prompter.clearTranscript();
+
+    // A filter on the first step keeps every field its successor reads: the step runs,
+    // is stored and the window closes.
+    f->definizione()[0].Condizione = "(CODICE>1)";
+    prompter.answer(Prompter::Answer::Ok).answer(Prompter::Answer::Ok).allowLeftovers();
+    f->Chiudi();
+    ASSERT_GE(prompter.messages().size(), 2);
+    EXPECT_EQ(prompter.messages().mid(0, 2),
+              (QStringList{"question: " + kControlloValidazione, "question: " + kAggiornareStorico}));
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(t.scalar("SELECT Condizione FROM STOINT WHERE Codice1=0 AND Codice2=7 AND Numero=1"),
+              "(CODICE>1)");
 }
 
 }  // namespace

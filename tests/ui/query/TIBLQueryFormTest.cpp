@@ -18,6 +18,7 @@
 #include "support/TempDatabase.h"
 #include "ui/query/DefinizioneModel.h"
 #include "ui/query/RisultatoModel.h"
+#include "ui/query/TIBFQuerForm.h"
 #include "ui/query/TIBLQueryForm.h"
 #include "ui/query/VistaRecord.h"
 
@@ -197,7 +198,14 @@ TEST_F(QueryFormTest, CopySqlPutsTheStatementWithDoubledQuotesOnTheClipboard) {
     const int descr = riga(f->definizione(), QStringLiteral("DESCR"));
     f->definizione()[size_t(descr)].Condizione = QStringLiteral("(XX.DESCR = 'Art 1')");
     QApplication::clipboard()->clear();
+    // The support form shows the SQL; its "Ok" copies it.
+    QString caption;
+    qgtest::whenModal<TIBFQuerForm>([&](TIBFQuerForm* a) {
+        caption = a->windowTitle();
+        a->ButtonOk->click();
+    });
     f->CopiaSql();
+    EXPECT_EQ(caption, QStringLiteral("Form di appoggio per funzioni query"));
     EXPECT_EQ(prompter.messages(), QStringList{QStringLiteral("info: Script SQL copiato!")});
     const QString sql = QApplication::clipboard()->text();
     EXPECT_TRUE(sql.startsWith(QStringLiteral("SELECT"))) << sql.toStdString();
