@@ -6,7 +6,8 @@
 #include <string>
 
 #include "Bench.h"
-#include "core/common/Prompter.h"
+#include "BenchPrompter.h"
+#include "Movimenti.h"
 #include "core/grid/GridAspettoStore.h"
 #include "core/grid/TVKSGridLogica.h"
 #include "fb/Database.h"
@@ -16,52 +17,12 @@
 
 namespace {
 
-// The grid never asks anything here.
-class SilentPrompter final : public qg::Prompter {
-public:
-    void info(const QString&) override {}
-    void warning(const QString&) override {}
-    void error(const QString&) override {}
-    Answer question(const QString&, Buttons) override { return Answer::Cancel; }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
-    bool inputTwo(const QString&, const QString&, QString&, QString&) override { return false; }
-    bool inputDate(const QString&, const QString&, QDate&) override { return false; }
-    bool chooseOpenFile(const QString&, const QString&, QString&) override { return false; }
-    bool chooseSaveFile(const QString&, const QString&, QString&) override { return false; }
-    bool chooseFolder(const QString&, QString&) override { return false; }
-    bool chooseTable(const QString&, const QStringList&, QString&) override { return false; }
-};
-
 constexpr int kScreen = 100;
 
 void benchGrid(qgbench::Context& ctx) {
     const int rows = ctx.rows == 200000 ? 1000000 : ctx.rows;  // a million unless asked otherwise
-    fb::Database db;
-    db.setDatabaseName(ctx.tempDir + "/grid.fdb");
-    db.setCharset("WIN1252");
-    db.createDatabase(8192);
-    {
-        fb::Transaction tr(db);
-        fb::Statement st(db, tr);
-        st.setParamCheck(false);
-        st.setSql(
-            "CREATE TABLE MOVIMENTI (CODICE INTEGER NOT NULL PRIMARY KEY, RAGSOC VARCHAR(40),\n"
-            " CITTA VARCHAR(30), DATADOC DATE, IMPORTO NUMERIC(15,2), NOTE VARCHAR(80))");
-        st.execute();
-        tr.commit();
-        const double s = qgbench::seconds([&] {
-            fb::Statement fill(db, tr);
-            fill.setParamCheck(false);
-            fill.setSql("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " +
-                        std::to_string(rows) +
-                        ") DO BEGIN INSERT INTO MOVIMENTI VALUES (:I, 'Cliente ' || :I, 'Milano', "
-                        "DATEADD(MOD(:I, 3000) DAY TO DATE '2015-01-01'), :I * 1.25, "
-                        "'Consegna ordine numero ' || :I); I = I + 1; END END");
-            fill.execute();
-            tr.commit();
-        });
-        qgbench::printValue("grid.fill " + std::to_string(rows) + " rows", s * 1000, "ms");
-    }
+    const auto base = qgbench::creaMovimenti(ctx, "grid", rows);
+    fb::Database& db = *base;
     qg::GridAspettoStore::creaTabelle(db);
 
     // Bare: a statement, 100 rows, every value read as text.
@@ -78,7 +39,7 @@ void benchGrid(qgbench::Context& ctx) {
         return bytes;
     };
     // The grid: open, first screen through the model as a view asks for it.
-    SilentPrompter prompter;
+    qgbench::BenchPrompter prompter("grid");
     size_t memoria = 0, csv = 0;
     bool salva = true;
     auto grid = [&] {

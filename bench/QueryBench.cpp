@@ -7,7 +7,8 @@
 #include <string>
 
 #include "Bench.h"
-#include "core/common/Prompter.h"
+#include "BenchPrompter.h"
+#include "Movimenti.h"
 #include "core/query/MotoreQuery.h"
 #include "fb/Database.h"
 #include "fb/Dataset.h"
@@ -16,52 +17,12 @@
 
 namespace {
 
-class SilentPrompter final : public qg::Prompter {
-public:
-    void info(const QString&) override {}
-    void warning(const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    void error(const QString& t) override { std::fprintf(stderr, "%s\n", qPrintable(t)); }
-    Answer question(const QString&, Buttons) override { return Answer::Cancel; }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
-    bool inputTwo(const QString&, const QString&, QString&, QString&) override { return false; }
-    bool inputDate(const QString&, const QString&, QDate&) override { return false; }
-    bool chooseOpenFile(const QString&, const QString&, QString&) override { return false; }
-    bool chooseSaveFile(const QString&, const QString&, QString&) override { return false; }
-    bool chooseFolder(const QString&, QString&) override { return false; }
-    bool chooseTable(const QString&, const QStringList&, QString&) override { return false; }
-};
-
 constexpr int kScreen = 100;
 
 void benchQuery(qgbench::Context& ctx) {
     const int rows = ctx.rows == 200000 ? 1000000 : ctx.rows;  // a million unless asked otherwise
-    fb::Database db;
-    db.setDatabaseName(ctx.tempDir + "/query.fdb");
-    db.setCharset("WIN1252");
-    db.createDatabase(8192);
-    {
-        fb::Transaction tr(db);
-        fb::Statement st(db, tr);
-        st.setParamCheck(false);
-        st.setSql(
-            "CREATE TABLE MOVIMENTI (CODICE INTEGER NOT NULL PRIMARY KEY, RAGSOC VARCHAR(40),\n"
-            " CITTA VARCHAR(30), DATADOC DATE, IMPORTO NUMERIC(15,2), NOTE VARCHAR(80))");
-        st.execute();
-        tr.commit();
-        const double s = qgbench::seconds([&] {
-            fb::Statement fill(db, tr);
-            fill.setParamCheck(false);
-            fill.setSql("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " +
-                        std::to_string(rows) +
-                        ") DO BEGIN INSERT INTO MOVIMENTI VALUES (:I, 'Cliente ' || :I, "
-                        "IIF(MOD(:I, 4) = 0, 'Milano', 'Roma'), "
-                        "DATEADD(MOD(:I, 3000) DAY TO DATE '2015-01-01'), :I * 1.25, "
-                        "'Consegna ordine numero ' || :I); I = I + 1; END END");
-            fill.execute();
-            tr.commit();
-        });
-        qgbench::printValue("query.fill " + std::to_string(rows) + " rows", s * 1000, "ms");
-    }
+    const auto base = qgbench::creaMovimenti(ctx, "query", rows);
+    fb::Database& db = *base;
 
     // Clients whose name holds "7", of Milan, from 2016 on, with four fields shown.
     const qg::Definizione def{{1, "CODICE", 1, ""},
@@ -72,7 +33,7 @@ void benchQuery(qgbench::Context& ctx) {
                               {6, "NOTE", 0, ""}};
     qg::ParametriEsecuzione p;
     p.tabellaPrincipale = QStringLiteral("MOVIMENTI");
-    SilentPrompter prompter;
+    qgbench::BenchPrompter prompter("query");
     std::string sql;
 
     auto motore = [&] {
