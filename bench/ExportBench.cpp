@@ -3,10 +3,15 @@
 // temporary embedded database, exported by the "Formato Testo" and "Excel X" routes
 // (counting the rows first and reading the result's SQL again, as the export does),
 // and by a bare loop over a one-way dataset that writes each value's neutral text
-// with the semicolon writer.
+// with the semicolon writer. A third loop writes the same rows straight from a bare
+// statement with the XLSX writer's typed calls and nothing else: the ceiling of the
+// "Excel X" ratio, since the writer's own XML and compression take most of its time.
 #include <cstdio>
 #include <string>
 
+#include <xlsxwriter.h>
+
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -84,6 +89,48 @@ void raw(fb::Database& db, const QString& path) {
     db.defaultTransaction().commit();
 }
 
+// The rows written with the XLSX writer and nothing of the export around it.
+void xlsxNudo(fb::Database& db, const QString& cartella) {
+    const QByteArray nome = QFile::encodeName(cartella + "nudo.xlsx");
+    const QByteArray temp = QFile::encodeName(cartella);
+    lxw_workbook_options opzioni{};
+    opzioni.constant_memory = LXW_TRUE;
+    opzioni.tmpdir = const_cast<char*>(temp.constData());
+    lxw_workbook* wb = workbook_new_opt(nome.constData(), &opzioni);
+    lxw_worksheet* ws = workbook_add_worksheet(wb, nullptr);
+    lxw_format* data = workbook_add_format(wb);
+    format_set_num_format(data, "dd/mm/yyyy");
+    fb::Statement st(db);
+    st.setSql(kSelect);
+    st.execute();
+    for (lxw_row_t r = 1; !st.eof(); st.next(), ++r) {
+        for (int i = 0; i < st.fieldCount(); ++i) {
+            const fb::Field f = st.field(i);
+            if (f.isNull()) continue;
+            const lxw_col_t c = lxw_col_t(i);
+            switch (f.info().sqltype) {
+                case SQL_TEXT:
+                case SQL_VARYING:
+                    worksheet_write_string(ws, r, c, f.asString().c_str(), nullptr);
+                    break;
+                case SQL_TYPE_DATE:
+                case SQL_TIMESTAMP: {
+                    const fb::Timestamp t = f.asTimestamp();
+                    lxw_datetime d{t.date.year, t.date.month,  t.date.day,
+                                   t.time.hour, t.time.minute, double(t.time.second)};
+                    worksheet_write_datetime(ws, r, c, &d, data);
+                    break;
+                }
+                default:
+                    worksheet_write_number(ws, r, c, f.asDouble(), nullptr);
+            }
+        }
+    }
+    st.close();
+    workbook_close(wb);
+    db.defaultTransaction().commit();
+}
+
 // The result as the query window holds it: open on its first screen.
 struct Risultato {
     explicit Risultato(fb::Database& db) : ds(db) {
@@ -119,10 +166,11 @@ void benchExport(qgbench::Context& ctx) {
     fill(db, ctx.rows);
 
     const QString cartella = QString::fromStdString(ctx.tempDir) + u'/';
-    qgbench::Timing base, testo, xlsx;
+    qgbench::Timing base, testo, xlsx, nudo;
     bool ok = true;
     for (int run = 0; run < 2; ++run) {
         base.keepBest(qgbench::measure([&] { raw(db, cartella + "raw.csv"); }));
+        nudo.keepBest(qgbench::measure([&] { xlsxNudo(db, cartella); }));
         {
             Risultato r(db);
             testo.keepBest(qgbench::measure([&] {
@@ -143,6 +191,8 @@ void benchExport(qgbench::Context& ctx) {
     qgbench::printValue("export Excel X", righe / xlsx.wall, "rows/s");
     qgbench::printRatio("export text/raw csv", base.cpu / testo.cpu, ">=", 0.8);
     qgbench::printRatio("export xlsx/raw csv", base.cpu / xlsx.cpu, ">=", 0.4);
+    std::printf("export bare xlsx writer/raw csv: %.2f (the ceiling of the xlsx ratio)\n",
+                base.cpu / nudo.cpu);
     db.dropDatabase();
 }
 

@@ -1,8 +1,12 @@
 #include "core/export/EsportazioneTesto.h"
 
+#include <string>
+
+#include "core/common/Cp1252.h"
 #include "core/common/Formats.h"
 #include "core/common/Progress.h"
 #include "core/common/TextFileWriter.h"
+#include "core/export/FormatoGrezzo.h"
 #include "core/export/SorgenteEsportazione.h"
 #include "fb/Error.h"
 
@@ -37,6 +41,90 @@ bool testuale(TipoCampoEsportazione t) {
 }
 
 double numero(const QVariant& v) { return v.toDouble(); }
+
+// A cell of a data line made from the value the database gave, with the bytes that
+// EsportazioneTesto::cella() gives for it; false (nothing appended) where only that
+// general path knows them.
+bool cellaGrezza(std::string& out, const CampoEsportazione& c, const ValoreGrezzo& v,
+                 const OpzioniEsportazione& o, char32_t separatore) {
+    using T = TipoCampoEsportazione;
+    using G = ValoreGrezzo::Tipo;
+    if (c.memo() && o.memoEstesi) return false;
+    const size_t inizio = out.size();
+    bool sostituisci = separatore != U';';  // the separator inside a value becomes ","
+    if ((c.tipo == T::Float || c.tipo == T::Bcd) && (c.cifre == 1 || c.cifre == 2) &&
+        v.tipo != G::Nullo) {
+        double x;
+        if (v.tipo == G::Reale)
+            x = v.reale;
+        else if (v.tipo == G::Decimale)
+            x = FormatoGrezzo::decimaleComeReale(v.intero, v.scala);
+        else
+            return false;
+        if (x != 0) out += Formats::formatNumber(x, c.cifre == 1 ? 2 : 0, true).toStdString();
+    } else if (testuale(c.tipo)) {
+        sostituisci = false;  // done while encoding
+        if (v.tipo == G::Testo) {
+            int unita = 0;
+            if (!FormatoGrezzo::testo(out, v.testo, U' ', separatore,
+                                      o.lunghezzaFissa ? &unita : nullptr))
+                return false;
+        } else if (v.tipo == G::Binario && c.tipo == T::Blob) {
+            FormatoGrezzo::testo(out, "(BLOB)", 0, separatore, nullptr);
+        } else if (v.tipo != G::Nullo) {
+            return false;
+        }
+    } else if (v.tipo != G::Nullo) {
+        switch (c.tipo) {
+            case T::SmallInt:
+            case T::Integer:
+            case T::LargeInt:
+                if (v.tipo != G::Intero) return false;
+                FormatoGrezzo::intero(out, v.intero);
+                break;
+            case T::Float:
+                if (v.tipo != G::Reale) return false;
+                FormatoGrezzo::reale(out, v.reale);
+                break;
+            case T::Bcd:
+                if (v.tipo != G::Decimale) return false;
+                FormatoGrezzo::decimale(out, v.intero, v.scala);
+                break;
+            case T::Data:
+                if (v.tipo != G::Data) return false;
+                FormatoGrezzo::data(out, v.data);
+                break;
+            case T::Ora:
+                if (v.tipo != G::Ora) return false;
+                FormatoGrezzo::ora(out, v.ora);
+                break;
+            case T::DataOra:
+                if (v.tipo != G::DataOra) return false;
+                FormatoGrezzo::data(out, v.data);
+                out += ' ';
+                FormatoGrezzo::ora(out, v.ora);
+                break;
+            case T::Booleano:
+                if (v.tipo != G::Booleano) return false;
+                out += v.booleano ? "True" : "False";
+                break;
+            default:
+                return false;
+        }
+    }
+    // What is written here is ASCII: one byte a character.
+    if (sostituisci && separatore < 0x80)
+        for (size_t i = inizio; i < out.size(); ++i)
+            if (out[i] == char(separatore)) out[i] = ',';
+    if (o.lunghezzaFissa) {
+        const size_t larghezza = size_t(std::max(0, c.larghezzaColonna()));
+        if (out.size() - inizio > larghezza)
+            out.resize(inizio + larghezza);
+        else
+            out.append(inizio + larghezza - out.size(), ' ');
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -157,6 +245,15 @@ bool EsportazioneTesto::scrivi(SorgenteEsportazione& sorgente, const OpzioniEspo
         w.writeLine(linea);
     }
 
+    // Values read as the database gave them go straight into a byte line; a source
+    // without them, or a separator of more than one character, takes the general path.
+    const bool grezzo =
+        sorgente.valoriGrezzi() && o.separatore.size() == 1 && !o.separatore.at(0).isSurrogate();
+    const char32_t separatore = grezzo ? char32_t(o.separatore.at(0).unicode()) : 0;
+    const QByteArray separatoreByte = Cp1252::encode(o.separatore);
+    ValoreGrezzo v;
+    std::string riga;
+    QByteArray generale;
     int percento = 0;
     QString linea;
     for (bool c = sorgente.primo(); c && (righeDati < 0 || righe_ < righeDati);
@@ -166,12 +263,27 @@ bool EsportazioneTesto::scrivi(SorgenteEsportazione& sorgente, const OpzioniEspo
             w.close();
             return false;
         }
-        linea.clear();
-        for (int k = 0; k < indici.size(); ++k) {
-            if (k > 0) linea += o.separatore;
-            linea += cella(tutti[indici[k]], sorgente.valore(indici[k]), o);
+        if (grezzo) {
+            riga.clear();
+            for (int k = 0; k < indici.size(); ++k) {
+                if (k > 0) riga.append(separatoreByte.constData(), size_t(separatoreByte.size()));
+                const int i = indici[k];
+                sorgente.leggi(i, v);
+                if (cellaGrezza(riga, tutti[i], v, o, separatore)) continue;
+                generale.clear();
+                Cp1252::appendEncoded(generale, cella(tutti[i], sorgente.valore(i), o));
+                riga.append(generale.constData(), size_t(generale.size()));
+            }
+            riga += "\r\n";
+            w.writeBytes(QByteArrayView(riga.data(), qsizetype(riga.size())));
+        } else {
+            linea.clear();
+            for (int k = 0; k < indici.size(); ++k) {
+                if (k > 0) linea += o.separatore;
+                linea += cella(tutti[indici[k]], sorgente.valore(indici[k]), o);
+            }
+            w.writeLine(linea);
         }
-        w.writeLine(linea);
         ++righe_;
         if (totale > 0) {
             const int p = int(righe_ * 100 / totale);

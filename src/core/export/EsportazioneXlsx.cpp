@@ -10,6 +10,7 @@
 #include <map>
 
 #include "core/common/Progress.h"
+#include "core/export/FormatoGrezzo.h"
 #include "core/export/SorgenteEsportazione.h"
 #include "fb/Error.h"
 
@@ -104,6 +105,123 @@ bool EsportazioneXlsx::scrivi(SorgenteEsportazione& sorgente, const QString& per
     progress_->setPercent(0);
     int percento = 0;
     QByteArray testo;
+    // A cell from its QVariant: the general path.
+    auto scriviGenerale = [&](lxw_row_t r, int k) {
+        const CampoEsportazione& f = tutti[indici[k]];
+        const QVariant v = sorgente.valore(indici[k]);
+        if (v.isNull()) return;
+        const lxw_col_t col = lxw_col_t(k);
+        switch (f.tipo) {
+            case TipoCampoEsportazione::SmallInt:
+            case TipoCampoEsportazione::Integer:
+            case TipoCampoEsportazione::LargeInt:
+            case TipoCampoEsportazione::Float:
+            case TipoCampoEsportazione::Bcd:
+                controlla(
+                    worksheet_write_number(ws, r, col, v.toDouble(), formatoColonna[size_t(k)]));
+                return;
+            case TipoCampoEsportazione::Data: {
+                lxw_datetime d = dataOra(v.toDate(), QTime());
+                controlla(worksheet_write_datetime(ws, r, col, &d, fData));
+                return;
+            }
+            case TipoCampoEsportazione::Ora: {
+                lxw_datetime d = dataOra(QDate(), v.toTime());
+                controlla(worksheet_write_datetime(ws, r, col, &d, fOra));
+                return;
+            }
+            case TipoCampoEsportazione::DataOra: {
+                const QDateTime t = v.toDateTime();
+                lxw_datetime d = dataOra(t.date(), t.time());
+                controlla(worksheet_write_datetime(ws, r, col, &d, fDataOra));
+                return;
+            }
+            case TipoCampoEsportazione::Booleano:
+                controlla(worksheet_write_boolean(ws, r, col, v.toBool(), nullptr));
+                return;
+            default:
+                break;
+        }
+        if (v.typeId() == QMetaType::QByteArray) return;  // binary content
+        QString s = v.toString();
+        if (s.size() > kMassimoTestoCella) {
+            s.truncate(kMassimoTestoCella);
+            if (s.back().isHighSurrogate()) s.chop(1);
+            ++troncate_;
+        }
+        testo = s.toUtf8();
+        controlla(worksheet_write_string(ws, r, col, testo.constData(), nullptr));
+    };
+    // A cell from the value as the database gave it, with what the general path would
+    // write; false where only that path knows it.
+    ValoreGrezzo g;
+    auto scriviGrezzo = [&](lxw_row_t r, int k) {
+        using T = TipoCampoEsportazione;
+        using G = ValoreGrezzo::Tipo;
+        const CampoEsportazione& f = tutti[indici[k]];
+        sorgente.leggi(indici[k], g);
+        if (g.tipo == G::Nullo) return true;
+        const lxw_col_t col = lxw_col_t(k);
+        switch (f.tipo) {
+            case T::SmallInt:
+            case T::Integer:
+            case T::LargeInt:
+            case T::Float:
+            case T::Bcd: {
+                double x;
+                if (g.tipo == G::Intero)
+                    x = double(g.intero);
+                else if (g.tipo == G::Decimale)
+                    x = FormatoGrezzo::decimaleComeReale(g.intero, g.scala);
+                else if (g.tipo == G::Reale)
+                    x = g.reale;
+                else
+                    return false;
+                controlla(worksheet_write_number(ws, r, col, x, formatoColonna[size_t(k)]));
+                return true;
+            }
+            case T::Data:
+            case T::Ora:
+            case T::DataOra: {
+                const bool conData = f.tipo != T::Ora;
+                const bool conOra = f.tipo != T::Data;
+                const G atteso = f.tipo == T::Data  ? G::Data
+                                 : f.tipo == T::Ora ? G::Ora
+                                                    : G::DataOra;
+                if (g.tipo != atteso) return false;
+                lxw_datetime d{};
+                if (conData) {
+                    d.year = g.data.year;
+                    d.month = g.data.month;
+                    d.day = g.data.day;
+                }
+                if (conOra) {
+                    d.hour = g.ora.hour;
+                    d.min = g.ora.minute;
+                    d.sec = g.ora.second + (g.ora.fraction / 10) / 1000.0;
+                }
+                controlla(worksheet_write_datetime(ws, r, col, &d,
+                                                   f.tipo == T::Data  ? fData
+                                                   : f.tipo == T::Ora ? fOra
+                                                                      : fDataOra));
+                return true;
+            }
+            case T::Booleano:
+                if (g.tipo != G::Booleano) return false;
+                controlla(worksheet_write_boolean(ws, r, col, g.booleano, nullptr));
+                return true;
+            default:
+                break;
+        }
+        if (g.tipo == G::Binario) return f.tipo == T::Blob || f.tipo == T::Memo;
+        // Within the cell's length whatever the characters: one byte or more each.
+        if (g.tipo != G::Testo || g.testo.size() > size_t(kMassimoTestoCella) ||
+            !FormatoGrezzo::utf8Valido(g.testo))
+            return false;
+        controlla(worksheet_write_string(ws, r, col, g.testo.c_str(), nullptr));
+        return true;
+    };
+    const bool grezzo = sorgente.valoriGrezzi();
     for (bool presente = sorgente.primo(); presente && (righeDati < 0 || righe_ < righeDati);
          presente = sorgente.prossimo()) {
         if (progress_->stopRequested()) {
@@ -111,52 +229,8 @@ bool EsportazioneXlsx::scrivi(SorgenteEsportazione& sorgente, const QString& per
             return false;
         }
         const lxw_row_t r = lxw_row_t(righe_ + 1);
-        for (int k = 0; k < indici.size(); ++k) {
-            const CampoEsportazione& f = tutti[indici[k]];
-            const QVariant v = sorgente.valore(indici[k]);
-            if (v.isNull()) continue;
-            const lxw_col_t col = lxw_col_t(k);
-            switch (f.tipo) {
-                case TipoCampoEsportazione::SmallInt:
-                case TipoCampoEsportazione::Integer:
-                case TipoCampoEsportazione::LargeInt:
-                case TipoCampoEsportazione::Float:
-                case TipoCampoEsportazione::Bcd:
-                    controlla(worksheet_write_number(ws, r, col, v.toDouble(),
-                                                     formatoColonna[size_t(k)]));
-                    continue;
-                case TipoCampoEsportazione::Data: {
-                    lxw_datetime d = dataOra(v.toDate(), QTime());
-                    controlla(worksheet_write_datetime(ws, r, col, &d, fData));
-                    continue;
-                }
-                case TipoCampoEsportazione::Ora: {
-                    lxw_datetime d = dataOra(QDate(), v.toTime());
-                    controlla(worksheet_write_datetime(ws, r, col, &d, fOra));
-                    continue;
-                }
-                case TipoCampoEsportazione::DataOra: {
-                    const QDateTime t = v.toDateTime();
-                    lxw_datetime d = dataOra(t.date(), t.time());
-                    controlla(worksheet_write_datetime(ws, r, col, &d, fDataOra));
-                    continue;
-                }
-                case TipoCampoEsportazione::Booleano:
-                    controlla(worksheet_write_boolean(ws, r, col, v.toBool(), nullptr));
-                    continue;
-                default:
-                    break;
-            }
-            if (v.typeId() == QMetaType::QByteArray) continue;  // binary content
-            QString s = v.toString();
-            if (s.size() > kMassimoTestoCella) {
-                s.truncate(kMassimoTestoCella);
-                if (s.back().isHighSurrogate()) s.chop(1);
-                ++troncate_;
-            }
-            testo = s.toUtf8();
-            controlla(worksheet_write_string(ws, r, col, testo.constData(), nullptr));
-        }
+        for (int k = 0; k < indici.size(); ++k)
+            if (!grezzo || !scriviGrezzo(r, k)) scriviGenerale(r, k);
         ++righe_;
         if (totale > 0) {
             const int p = int(std::min<qint64>(100, righe_ * 100 / totale));

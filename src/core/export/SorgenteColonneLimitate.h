@@ -21,6 +21,8 @@ public:
     bool primo() override { return base_->primo(); }
     bool prossimo() override { return base_->prossimo(); }
     QVariant valore(int campo) const override { return base_->valore(campo); }
+    bool valoriGrezzi() const override { return base_->valoriGrezzi(); }
+    void leggi(int campo, ValoreGrezzo& v) const override { base_->leggi(campo, v); }
     void chiudi() override { base_->chiudi(); }
     QString sql() const override { return base_->sql(); }
     fb::Database* database() const override { return base_->database(); }

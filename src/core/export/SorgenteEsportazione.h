@@ -8,6 +8,7 @@
 #include <QVariant>
 
 #include "core/export/CampoEsportazione.h"
+#include "core/export/ValoreGrezzo.h"
 
 namespace fb {
 class Database;
@@ -31,6 +32,15 @@ public:
     // ("-12.50"); QDate, QTime, QDateTime; QString for text and text blobs; bool;
     // QByteArray for a binary blob.
     virtual QVariant valore(int campo) const = 0;
+    // True when leggi() gives the values as the database holds them; the writers of
+    // large files then read them so, else through valore().
+    virtual bool valoriGrezzi() const { return false; }
+    // A value of the current row into `v` (reused row after row). Only for a source
+    // whose valoriGrezzi() is true.
+    virtual void leggi(int campo, ValoreGrezzo& v) const {
+        (void)campo;
+        v.tipo = ValoreGrezzo::Tipo::Nullo;
+    }
     // Lets go of the rows read (the cursor of a re-run result).
     virtual void chiudi() {}
 

@@ -5,8 +5,11 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <cstring>
 
 #include "core/query/CodiciRaggruppamento.h"
+#include "fb/Codec.h"
+#include "fb/Database.h"
 #include "fb/Dataset.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
@@ -133,7 +136,8 @@ fb::Database* SorgenteEsportazioneDataset::database() const { return &risultato_
 qint64 SorgenteEsportazioneDataset::conta() {
     if (conteggio_ >= 0) return conteggio_;
     // A result already read to its end knows its rows.
-    const bool letto = risultato_.active() && risultato_.allFetched() && !risultato_.unidirectional();
+    const bool letto =
+        risultato_.active() && risultato_.allFetched() && !risultato_.unidirectional();
     conteggio_ = letto ? risultato_.recordCount() : contaDalServer();
     return conteggio_;
 }
@@ -161,19 +165,19 @@ qint64 SorgenteEsportazioneDataset::contaDalServer() {
 }
 
 bool SorgenteEsportazioneDataset::primo() {
-    righe_ = std::make_unique<fb::Dataset>(risultato_.database(), risultato_.transaction());
-    righe_->setUnidirectional(true);
+    righe_.reset();
+    righe_ = std::make_unique<fb::Statement>(risultato_.database(), risultato_.transaction());
     righe_->setParamCheck(false);
     righe_->setSql(risultato_.sqlText());
-    righe_->open();
-    return !righe_->isEmpty();
+    righe_->execute();
+    return !righe_->eof();
 }
 
 bool SorgenteEsportazioneDataset::prossimo() { return righe_ && righe_->next(); }
 
 QVariant SorgenteEsportazioneDataset::valore(int campo) const {
-    if (!righe_ || righe_->isEmpty() || campo < 0 || size_t(campo) >= ordine_.size()) return {};
-    const fb::Value v = righe_->value(ordine_[size_t(campo)]);
+    if (!righe_ || righe_->eof() || campo < 0 || size_t(campo) >= ordine_.size()) return {};
+    const fb::Value v = righe_->field(ordine_[size_t(campo)]).value();
     using K = fb::Value::Kind;
     switch (v.kind()) {
         case K::Null:
@@ -202,6 +206,112 @@ QVariant SorgenteEsportazioneDataset::valore(int campo) const {
         }
         default:
             return QString::fromStdString(v.asString());
+    }
+}
+
+void SorgenteEsportazioneDataset::leggi(int campo, ValoreGrezzo& v) const {
+    using T = ValoreGrezzo::Tipo;
+    v.tipo = T::Nullo;
+    if (!righe_ || righe_->eof() || campo < 0 || size_t(campo) >= ordine_.size()) return;
+    const XSQLVAR& x = righe_->field(ordine_[size_t(campo)]).raw();
+    if (x.sqlind && *x.sqlind < 0) return;
+    const char* d = x.sqldata;
+    const short tipo = short(x.sqltype & ~1);
+    const bool ottetti = (x.sqlsubtype & 0xFF) == 1;
+    switch (tipo) {
+        case SQL_TEXT:
+        case SQL_VARYING: {
+            uint16_t n = uint16_t(x.sqllen);
+            if (tipo == SQL_VARYING) {
+                std::memcpy(&n, d, 2);
+                d += 2;
+            }
+            v.tipo = T::Testo;
+            v.testo.clear();
+            if (ottetti)
+                v.testo.assign(d, n);
+            else
+                risultato_.database().codec().appendUtf8(v.testo, std::string_view(d, n));
+            return;
+        }
+        case SQL_SHORT:
+        case SQL_LONG:
+        case SQL_INT64: {
+            int64_t i = 0;
+            if (tipo == SQL_SHORT) {
+                int16_t t;
+                std::memcpy(&t, d, 2);
+                i = t;
+            } else if (tipo == SQL_LONG) {
+                int32_t t;
+                std::memcpy(&t, d, 4);
+                i = t;
+            } else {
+                std::memcpy(&i, d, 8);
+            }
+            if (x.sqlscale < 0) {
+                v.tipo = T::Decimale;
+                v.intero = i;
+                v.scala = -x.sqlscale;
+                return;
+            }
+            for (int k = 0; k < x.sqlscale && k < 18; ++k) i *= 10;
+            v.tipo = T::Intero;
+            v.intero = i;
+            return;
+        }
+        case SQL_FLOAT: {
+            float f;
+            std::memcpy(&f, d, 4);
+            v.tipo = T::Reale;
+            v.reale = double(f);
+            return;
+        }
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            v.tipo = T::Reale;
+            std::memcpy(&v.reale, d, 8);
+            return;
+        case SQL_TYPE_DATE: {
+            ISC_DATE g;
+            std::memcpy(&g, d, sizeof g);
+            v.tipo = T::Data;
+            v.data = fb::Date::fromFirebirdDays(g);
+            return;
+        }
+        case SQL_TYPE_TIME: {
+            ISC_TIME t;
+            std::memcpy(&t, d, sizeof t);
+            v.tipo = T::Ora;
+            v.ora = fb::Time::fromFirebirdTime(t);
+            return;
+        }
+        case SQL_TIMESTAMP: {
+            ISC_TIMESTAMP t;
+            std::memcpy(&t, d, sizeof t);
+            v.tipo = T::DataOra;
+            v.data = fb::Date::fromFirebirdDays(t.timestamp_date);
+            v.ora = fb::Time::fromFirebirdTime(t.timestamp_time);
+            return;
+        }
+        case SQL_BOOLEAN:
+            v.tipo = T::Booleano;
+            v.booleano = *reinterpret_cast<const unsigned char*>(d) != 0;
+            return;
+        case SQL_BLOB: {
+            ISC_QUAD id;
+            std::memcpy(&id, d, sizeof id);
+            const bool testo = x.sqlsubtype == isc_blob_text;
+            v.tipo = testo ? T::Testo : T::Binario;
+            v.testo = righe_->readBlob(id, testo);
+            return;
+        }
+        default: {
+            // What the client layer makes of a kind it knows no better way to read.
+            v.tipo = T::Testo;
+            v.testo = righe_->field(ordine_[size_t(campo)]).asString();
+            return;
+        }
     }
 }
 

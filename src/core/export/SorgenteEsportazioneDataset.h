@@ -3,12 +3,15 @@
 // (display order, labels, widths, visibility and the digit grouping of their
 // grouping codes), the rows read again from the server with the result's SQL on a
 // one-way cursor of the result's transaction, so that the grid keeps its own rows.
+// The cursor is a bare statement: each value is read from its fetch buffer when asked,
+// with nothing kept of the rows already passed.
 #include <memory>
 
 #include "core/export/SorgenteEsportazione.h"
 
 namespace fb {
 class Dataset;
+class Statement;
 struct FieldDef;
 }  // namespace fb
 
@@ -34,6 +37,8 @@ public:
     bool primo() override;
     bool prossimo() override;
     QVariant valore(int campo) const override;
+    bool valoriGrezzi() const override { return true; }
+    void leggi(int campo, ValoreGrezzo& v) const override;
     void chiudi() override;
     QString sql() const override;
     fb::Database* database() const override;
@@ -44,7 +49,7 @@ private:
     fb::Dataset& risultato_;
     const CodiciRaggruppamento* codici_;
     std::vector<int> ordine_;  // field number of each position
-    std::unique_ptr<fb::Dataset> righe_;
+    std::unique_ptr<fb::Statement> righe_;
     qint64 conteggio_ = -1;  // counted once: the SQL does not change
 };
 
