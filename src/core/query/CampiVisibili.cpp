@@ -38,8 +38,7 @@ int CampiVisibili::stato(int tabella, const QString& campo) const {
     int s = 0;
     for (const RigaDefinizione& r : def_) {
         if (!r.eCampo() || !stessoNome(r.Nome, nome)) continue;
-        if (r.Mostra == TipoRiga::Mostrato || r.Mostra == TipoRiga::MostratoUnione ||
-            !r.Condizione.isEmpty())
+        if (r.eMostrato() || !r.Condizione.isEmpty())
             return 2;
         s = 1;
     }
@@ -89,8 +88,13 @@ Definizione CampiVisibili::ricostruisci() const {
     Definizione out;
     // The field rows of table t: the old rows of unmarked tables, or one row per field
     // by its state; rows naming no field of the table stay after them.
+    // Only a table whose fields were listed ("&Mostra campi" after it was marked) is
+    // rebuilt: a table marked afterwards has no states to rebuild from.
+    auto elencata = [&](int t) {
+        return std::any_of(voci_.begin(), voci_.end(), [t](const Voce& v) { return v.tabella == t; });
+    };
     auto campiTabella = [&](int t, const QString& alias) {
-        if (t >= 0 && tabelle_[t].marcata) {
+        if (t >= 0 && tabelle_[t].marcata && elencata(t)) {
             for (const Voce& v : voci_) {
                 if (v.tabella != t || v.campo.isEmpty() || v.stato == 0) continue;
                 const QString nome = nomeRiga(t, v.campo);

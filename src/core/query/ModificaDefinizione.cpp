@@ -1,5 +1,6 @@
 #include "core/query/ModificaDefinizione.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 #include "core/common/Formats.h"
@@ -14,13 +15,52 @@ bool eRigaSuccessiva(const RigaDefinizione& r) {
     return r.Mostra == TipoRiga::Catena && r.Nome == kQuerySuccessiva;
 }
 
-// A number typed with a decimal comma ("1.234,5") or a decimal point ("12.5").
-std::optional<double> leggiNumero(const QString& testo) {
-    if (auto v = Formats::parseNumber(testo)) return v;
-    bool ok = false;
-    const double v = testo.trimmed().toDouble(&ok);
-    if (ok) return v;
-    return std::nullopt;
+// A number typed with a decimal comma and thousands points ("1.234,5") or with a
+// decimal point ("12.5"), kept as its digits so that no digit is lost on the way to
+// the SQL literal (a BIGINT or NUMERIC(18,4) value does not fit a double).
+struct NumeroDigitato {
+    bool negativo = false;
+    QString intero;    // without leading zeros ("0" for zero)
+    QString frazione;  // without trailing zeros
+
+    QString sql() const {
+        QString s = negativo ? QStringLiteral("-") : QString();
+        s += intero;
+        if (!frazione.isEmpty()) s += u'.' + frazione;
+        return s;
+    }
+    // <0, 0, >0 as numbers.
+    int confronta(const NumeroDigitato& o) const {
+        if (negativo != o.negativo) return negativo ? -1 : 1;
+        int c = 0;
+        if (intero.size() != o.intero.size())
+            c = intero.size() < o.intero.size() ? -1 : 1;
+        else if (int i = intero.compare(o.intero); i != 0)
+            c = i < 0 ? -1 : 1;
+        else {
+            const qsizetype n = std::max(frazione.size(), o.frazione.size());
+            const int f = frazione.leftJustified(n, u'0').compare(o.frazione.leftJustified(n, u'0'));
+            c = f < 0 ? -1 : (f > 0 ? 1 : 0);
+        }
+        return negativo ? -c : c;
+    }
+};
+
+std::optional<NumeroDigitato> leggiNumero(const QString& testo) {
+    static const QRegularExpression italiano(
+        QStringLiteral("^([+-]?)(\\d{1,3}(?:\\.\\d{3})+|\\d+)(?:,(\\d*))?$"));
+    static const QRegularExpression punto(QStringLiteral("^([+-]?)(\\d+)\\.(\\d+)$"));
+    const QString t = testo.trimmed();
+    QRegularExpressionMatch m = italiano.match(t);
+    if (!m.hasMatch()) m = punto.match(t);
+    if (!m.hasMatch()) return std::nullopt;
+    NumeroDigitato n;
+    n.intero = m.captured(2).remove(u'.');
+    while (n.intero.size() > 1 && n.intero.startsWith(u'0')) n.intero.remove(0, 1);
+    n.frazione = m.captured(3);
+    while (n.frazione.endsWith(u'0')) n.frazione.chop(1);
+    n.negativo = m.captured(1) == QLatin1StringView("-") && (n.intero != u"0" || !n.frazione.isEmpty());
+    return n;
 }
 
 QString testoCondizione(const QString& nome, const QString& operatore, const QString& valore) {
@@ -185,9 +225,9 @@ std::optional<QString> condizioneRange(const QString& nome, GenereCampo genere,
     case GenereCampo::Numero: {
         const auto na = leggiNumero(a), nb = leggiNumero(b);
         if ((!a.isEmpty() && !na) || (!b.isEmpty() && !nb)) return std::nullopt;
-        if (na && nb && *na > *nb) return std::nullopt;
-        if (na) la = Formats::sqlNumber(*na);
-        if (nb) lb = Formats::sqlNumber(*nb);
+        if (na && nb && na->confronta(*nb) > 0) return std::nullopt;
+        if (na) la = na->sql();
+        if (nb) lb = nb->sql();
         break;
     }
     case GenereCampo::Testo:
@@ -237,9 +277,11 @@ std::optional<QString> condizioneValore(const QString& nome, GenereCampo genere,
                                         const QString& valore) {
     switch (genere) {
     case GenereCampo::Numero: {
+        // A number goes in as an SQL number; anything else as typed (an expression or
+        // another field), as the value dialog always did.
         const auto n = leggiNumero(valore);
-        if (!n) return std::nullopt;
-        return testoCondizione(nome, QStringLiteral("="), Formats::sqlNumber(*n));
+        if (!n && valore.trimmed().isEmpty()) return std::nullopt;
+        return testoCondizione(nome, QStringLiteral("="), n ? n->sql() : valore.trimmed());
     }
     case GenereCampo::Data:
         return testoCondizione(nome, QStringLiteral("="), u'\'' + valore.trimmed() + u'\'');

@@ -119,7 +119,8 @@ QString condizioneDaEditor(const QString& testo);
 // Value (F10): "(F=value)" for numbers (a decimal comma becomes a point), a quoted
 // date for dates, and for texts a quoted literal, every quote doubled; a text with a
 // quote or an acute accent matches both spellings: "(F='D''Amico' OR F='D´Amico')".
-// Nothing when a number field gets a text that is no number.
+// A number field given a text that is no number gets it as typed (an expression or
+// another field); nothing for an empty value.
 std::optional<QString> condizioneValore(const QString& nome, GenereCampo genere,
                                         const QString& valore);
 

@@ -21,6 +21,11 @@ namespace {
 constexpr int kProfonditaMassima = 8;
 thread_local int profondita = 0;
 
+// Each depth of linked queries builds its chain tables under a user number of its
+// own, so that a linked query inside a linked query never drops the tables of the
+// one that runs it.
+int utenteCollegate() { return kUtenteQueryCollegate - (profondita - 1); }
+
 struct Profondita {
     Profondita() { ++profondita; }
     ~Profondita() { --profondita; }
@@ -65,7 +70,7 @@ bool preparaCollegata(fb::Database& db, Prompter& prompter, const RigaDefinizion
     if (!q || q->tabella.isEmpty()) return false;
     if (q->percorso.isEmpty()) {
         MotoreQuery motore(db, prompter);
-        CatenaQuery catena(motore, prompter, kUtenteQueryCollegate, q->tabella, 0, codice, {});
+        CatenaQuery catena(motore, prompter, utenteCollegate(), q->tabella, 0, codice, {});
         if (catena.definizione().empty() || !catena.OttieniUltimaRisposta()) return false;
         catena.creaTabellaRisultato(nome);
         return true;
@@ -75,7 +80,7 @@ bool preparaCollegata(fb::Database& db, Prompter& prompter, const RigaDefinizion
     std::unique_ptr<fb::Database> altro = ArchivioQuery().apriEsistente(q->percorso, prompter);
     if (!altro) return false;
     MotoreQuery motore(*altro, prompter);
-    CatenaQuery catena(motore, prompter, kUtenteQueryCollegate, q->tabella, 0, codice, {});
+    CatenaQuery catena(motore, prompter, utenteCollegate(), q->tabella, 0, codice, {});
     if (catena.definizione().empty() || !catena.OttieniUltimaRisposta()) return false;
     if (motore.risultatoLocale()) return false;
     CatenaQuery::CopiaTabellaCatena(motore, db, nome);
@@ -95,8 +100,11 @@ bool TestQueryCollegate(fb::Database& db, Prompter& prompter, const Definizione&
             ok = false;
         }
         if (!ok) {
-            prompter.warning(kErroreQueryCollegata);
-            prompter.warning(kErroreQueryCollegate);
+            // Said once, by the outermost run.
+            if (profondita == 1) {
+                prompter.warning(kErroreQueryCollegata);
+                prompter.warning(kErroreQueryCollegate);
+            }
             return false;
         }
     }

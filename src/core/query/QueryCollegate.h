@@ -20,7 +20,8 @@ inline const QString kErroreQueryCollegata =
     QStringLiteral("Errore in esecuzione della query collegata");
 inline const QString kErroreQueryCollegate = QStringLiteral("Errore di esecuzione query collegate");
 // The user number under which linked queries build their own chain tables, so that
-// they never drop those of the query being edited.
+// they never drop those of the query being edited; a linked query inside a linked
+// query uses the number below, and so on.
 inline constexpr int kUtenteQueryCollegate = 9999;
 
 // TestQueryCollegate: false, after "Errore in esecuzione della query collegata" and

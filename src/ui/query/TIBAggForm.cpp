@@ -132,7 +132,7 @@ void TIBAggForm::ImpostaTabella(const QString& nome) {
     if (n.isEmpty() || n.compare(QLatin1StringView("*.db"), Qt::CaseInsensitive) == 0) return;
     if (ModificaDefinizione::tabellaPresente(*def_, n)) {
         prompter_->warning(kTabellaGiaPresente);
-        EditTabella->clear();
+        Annulla();  // nothing of a table chosen before stays to be added
         return;
     }
     CatalogoQuery catalogo;

@@ -116,6 +116,13 @@ TEST(CondizioniTest, Range) {
         {GenereCampo::Numero, "1,5", "", "(IMPORTO>=1.5)"},
         {GenereCampo::Numero, "10", "9", std::nullopt},
         {GenereCampo::Numero, "abc", "", std::nullopt},
+        {GenereCampo::Numero, "inf", "", std::nullopt},
+        {GenereCampo::Numero, "-2,50", "-2,5", "(IMPORTO>=-2.5)AND(IMPORTO<=-2.5)"},
+        {GenereCampo::Numero, "-3", "-10", std::nullopt},
+        {GenereCampo::Numero, "0,75", "1.000", "(IMPORTO>=0.75)AND(IMPORTO<=1000)"},
+        // Every digit of a BIGINT or NUMERIC(18,4) value reaches the statement.
+        {GenereCampo::Numero, "1234567890123456", "1234567890123457,0001",
+         "(IMPORTO>=1234567890123456)AND(IMPORTO<=1234567890123457.0001)"},
         {GenereCampo::Data, "1/1/2024", "31/01/2024", "(IMPORTO>='01/01/2024')AND(IMPORTO<='31/01/2024')"},
         {GenereCampo::Data, "31/02/2024", "", std::nullopt},
         {GenereCampo::Data, "01/02/2024", "01/01/2024", std::nullopt},
@@ -140,7 +147,10 @@ TEST(CondizioniTest, FormulaYearsMonthsEditorAndValue) {
     EXPECT_EQ(MD::condizioneDaEditor(QString(2000, u'x')).size(), 1024);
 
     EXPECT_EQ(MD::condizioneValore("IMPORTO", GenereCampo::Numero, "1.234,5"), "(IMPORTO=1234.5)");
-    EXPECT_EQ(MD::condizioneValore("IMPORTO", GenereCampo::Numero, "x"), std::nullopt);
+    EXPECT_EQ(MD::condizioneValore("IMPORTO", GenereCampo::Numero, "PREZZO*2"), "(IMPORTO=PREZZO*2)");
+    EXPECT_EQ(MD::condizioneValore("IMPORTO", GenereCampo::Numero, " "), std::nullopt);
+    EXPECT_EQ(MD::condizioneValore("ID", GenereCampo::Numero, "1234567890123456"), "(ID=1234567890123456)");
+    EXPECT_EQ(MD::condizioneValore("IMPORTO", GenereCampo::Numero, "12.5"), "(IMPORTO=12.5)");
     EXPECT_EQ(MD::condizioneValore("DATA", GenereCampo::Data, "31/01/2024"), "(DATA='31/01/2024')");
     EXPECT_EQ(MD::condizioneValore("NOME", GenereCampo::Testo, "ROSSI"), "(NOME='ROSSI')");
     EXPECT_EQ(MD::condizioneValore("NOME", GenereCampo::Testo, "D'Amico"),
@@ -278,6 +288,31 @@ TEST(CampiVisibiliTest, StatesAndRebuild) {
     EXPECT_EQ(cv.ricostruisci().size(), 9u);
     cv.tuttoInvisibile();
     EXPECT_EQ(cv.ricostruisci().size(), 5u);
+}
+
+TEST(CampiVisibiliTest, ATableMarkedButNeverListedKeepsItsRows) {
+    Definizione d = clienti();
+    d[0].Mostra = TipoRiga::MostratoBis;  // kind 5 is shown too: state 2
+    d[1].Mostra = TipoRiga::Nascosto;
+    unisciOrdini(d);
+    auto campi = [](const QString& t) {
+        return t == "CLIENTI" ? QStringList{"CODICE", "NOME", "DATA", "IMPORTO"}
+                              : QStringList{"NUMERO", "CODCLI", "DATA"};
+    };
+    CampiVisibili cv(d, "CLIENTI", campi);
+    // Rebuilt without any listing, or after marking a second table once the first was
+    // listed: nothing is lost.
+    cv.commutaTabella(0);
+    EXPECT_EQ(cv.ricostruisci(), d);
+    ASSERT_EQ(cv.mostraCampi(), QString());
+    EXPECT_EQ(cv.voci()[1].stato, 2);
+    cv.tuttoInvisibile();
+    cv.commutaTabella(1);
+    const Definizione r = cv.ricostruisci();
+    EXPECT_EQ(r.size(), d.size() - 1);  // only NOME, hidden without condition, goes
+    EXPECT_EQ(r[0], d[0]);
+    EXPECT_EQ(std::count_if(r.begin(), r.end(), [](const RigaDefinizione& x) { return x.Nome.startsWith("A."); }),
+              std::count_if(d.begin(), d.end(), [](const RigaDefinizione& x) { return x.Nome.startsWith("A."); }));
 }
 
 TEST(ElabAvanzateTest, Refusals) {
