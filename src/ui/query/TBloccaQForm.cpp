@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "core/common/Prompter.h"
+#include "ui/common/PulsantiDialogo.h"
 
 namespace qg {
 
@@ -30,13 +31,7 @@ TBloccaQForm::TBloccaQForm(QWidget* owner, const QString& ditta, Definizione& de
     ButtonAccetta->setAutoDefault(false);
     p->addWidget(ButtonAccetta);
     l->addWidget(PanelChiave);
-    auto* b = new QHBoxLayout;
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    b->addStretch();
-    b->addWidget(ButtonOK);
-    b->addWidget(ButtonAnnulla);
-    l->addLayout(b);
+    l->addLayout(RigaOkAnnulla(this, ButtonOK, ButtonAnnulla));
 
     using S = BloccoQuery::Stato;
     CheckBloccata->setChecked(blocco_.stato() != S::Nessuno);
@@ -45,7 +40,6 @@ TBloccaQForm::TBloccaQForm(QWidget* owner, const QString& ditta, Definizione& de
     connect(CheckChiave, &QCheckBox::toggled, this, &TBloccaQForm::aggiorna);
     connect(ButtonAccetta, &QPushButton::clicked, this, &TBloccaQForm::AccettaChiave);
     connect(ButtonOK, &QPushButton::clicked, this, &TBloccaQForm::Conferma);
-    connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     aggiorna();
 }
 

@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "core/query/ModificaDefinizione.h"
+#include "ui/common/PulsantiDialogo.h"
 
 namespace qg {
 
@@ -19,15 +20,8 @@ TEditCondForm::TEditCondForm(QWidget* owner, const QString& condizione) : QDialo
         const QString t = MemoCondizione->toPlainText();
         if (t.size() > 1024) MemoCondizione->setPlainText(t.left(1024));
     });
-    auto* b = new QHBoxLayout;
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    b->addStretch();
-    b->addWidget(ButtonOK);
-    b->addWidget(ButtonAnnulla);
-    l->addLayout(b);
+    l->addLayout(RigaOkAnnulla(this, ButtonOK, ButtonAnnulla));
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString TEditCondForm::Condizione() const {

@@ -1,4 +1,5 @@
 #include "ui/query/TEliminaForm.h"
+#include "ui/common/PulsantiDialogo.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -15,15 +16,8 @@ TEliminaForm::TEliminaForm(QWidget* owner, const QStringList& tabelle) : QDialog
     ListTabelle = new QListWidget(this);
     ListTabelle->addItems(tabelle);
     l->addWidget(ListTabelle);
-    auto* b = new QHBoxLayout;
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    b->addStretch();
-    b->addWidget(ButtonOK);
-    b->addWidget(ButtonAnnulla);
-    l->addLayout(b);
+    l->addLayout(RigaOkAnnulla(this, ButtonOK, ButtonAnnulla));
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     connect(ListTabelle, &QListWidget::itemDoubleClicked, this, &QDialog::accept);
 }
 

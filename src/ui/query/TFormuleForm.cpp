@@ -12,6 +12,7 @@
 
 #include "core/common/Prompter.h"
 #include "core/query/ModificaDefinizione.h"
+#include "ui/common/PulsantiDialogo.h"
 
 namespace qg {
 
@@ -58,13 +59,7 @@ TFormuleForm::TFormuleForm(QWidget* owner, const QStringList& campi, const QStri
     sinistra->addWidget(new QLabel(QStringLiteral("Nome campo di risposta:"), this));
     EditNome = new QLineEdit(this);
     sinistra->addWidget(EditNome);
-    auto* b = new QHBoxLayout;
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    b->addStretch();
-    b->addWidget(ButtonOK);
-    b->addWidget(ButtonAnnulla);
-    sinistra->addLayout(b);
+    sinistra->addLayout(RigaOkAnnulla(this, ButtonOK, ButtonAnnulla));
 
     auto* pannello = new QVBoxLayout;
     l->addLayout(pannello);
@@ -82,7 +77,6 @@ TFormuleForm::TFormuleForm(QWidget* owner, const QStringList& campi, const QStri
         if (auto* c = ListCampi->currentItem()) EditFormula->setText(EditFormula->text() + c->text());
     });
     connect(ButtonOK, &QPushButton::clicked, this, &TFormuleForm::conferma);
-    connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 QString TFormuleForm::scegliTipoCast() {

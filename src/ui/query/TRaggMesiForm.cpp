@@ -10,6 +10,7 @@
 
 #include "core/common/Prompter.h"
 #include "core/query/ModificaDefinizione.h"
+#include "ui/common/PulsantiDialogo.h"
 
 namespace qg {
 
@@ -32,15 +33,8 @@ TRaggMesiForm::TRaggMesiForm(QWidget* owner, const QStringList& campiData, Promp
     connect(ComboDato, &QComboBox::currentIndexChanged, this, [this](int i) {
         if (i >= 0 && EditNome->text().isEmpty()) EditNome->setText(ComboDato->itemText(i));
     });
-    auto* b = new QHBoxLayout;
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    b->addStretch();
-    b->addWidget(ButtonOK);
-    b->addWidget(ButtonAnnulla);
-    l->addLayout(b);
+    l->addLayout(RigaOkAnnulla(this, ButtonOK, ButtonAnnulla));
     connect(ButtonOK, &QPushButton::clicked, this, &TRaggMesiForm::conferma);
-    connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TRaggMesiForm::conferma() {

@@ -8,6 +8,7 @@
 #include "core/common/Formats.h"
 #include "core/common/Prompter.h"
 #include "ui/common/TEditData.h"
+#include "ui/common/PulsantiDialogo.h"
 
 namespace qg {
 
@@ -35,14 +36,8 @@ TRangeForm::TRangeForm(QWidget* owner, const QString& nome, GenereCampo genere, 
     EditFinale = data ? boxData(this) : new QLineEdit(this);
     l->addRow(QStringLiteral("iniziale:"), EditIniziale);
     l->addRow(QStringLiteral("finale  :"), EditFinale);
-    auto* b = new QHBoxLayout;
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
-    b->addWidget(ButtonOK);
-    b->addWidget(ButtonAnnulla);
-    l->addRow(b);
+    l->addRow(RigaOkAnnulla(this, ButtonOK, ButtonAnnulla));
     connect(ButtonOK, &QPushButton::clicked, this, &TRangeForm::conferma);
-    connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TRangeForm::conferma() {
