@@ -16,6 +16,7 @@
 #include <QString>
 
 #include "Bench.h"
+#include "BenchPrompter.h"
 #include "core/common/Progress.h"
 #include "core/common/Prompter.h"
 #include "core/export/EsportazioneRisultato.h"
@@ -27,21 +28,6 @@
 #include "fb/Transaction.h"
 
 namespace {
-
-class SilentPrompter final : public qg::Prompter {
-public:
-    void info(const QString&) override {}
-    void warning(const QString& t) override { std::printf("export: %s\n", t.toUtf8().constData()); }
-    void error(const QString& t) override { std::printf("export: %s\n", t.toUtf8().constData()); }
-    Answer question(const QString&, Buttons) override { return Answer::Yes; }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
-    bool inputTwo(const QString&, const QString&, QString&, QString&) override { return false; }
-    bool inputDate(const QString&, const QString&, QDate&) override { return false; }
-    bool chooseOpenFile(const QString&, const QString&, QString&) override { return false; }
-    bool chooseSaveFile(const QString&, const QString&, QString&) override { return false; }
-    bool chooseFolder(const QString&, QString&) override { return false; }
-    bool chooseTable(const QString&, const QStringList&, QString&) override { return false; }
-};
 
 const char* kSelect =
     "SELECT CODICE, RAGSOC, INDIRIZZO, CITTA, IMPORTO, SALDO, DATADOC, AGGIORNATO, STATO, PESO"
@@ -147,7 +133,7 @@ struct Risultato {
 bool esporta(fb::Dataset& risultato, const QString& cartella, qg::FormatoEsportazione formato,
              const QString& nome) {
     qg::SorgenteEsportazioneDataset sorgente(risultato);
-    SilentPrompter prompter;
+    qgbench::BenchPrompter prompter("export", qg::Prompter::Answer::Yes);
     qg::NullProgress progress;
     qg::EsportazioneRisultato e(prompter, progress);
     qg::OpzioniEsportazione o;

@@ -27,8 +27,6 @@ public:
     ~SorgenteEsportazioneDataset() override;
 
     static TipoCampoEsportazione tipoDi(const fb::FieldDef& def);
-    // The column type a new table gets for the field.
-    static QString tipoSqlDi(const fb::FieldDef& def);
 
     QList<CampoEsportazione> campi() const override;
     // "SELECT COUNT(*) AS TOT FROM (" + the SQL + ")"; when the server refuses it, the

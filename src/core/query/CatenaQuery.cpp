@@ -7,6 +7,7 @@
 #include "core/query/CodiciRaggruppamento.h"
 #include "core/query/CondizioneQuery.h"
 #include "core/query/QueryCollegate.h"
+#include "core/session/DbUtils.h"
 #include "fb/Database.h"
 #include "fb/Dataset.h"
 #include "fb/Error.h"
@@ -20,38 +21,6 @@ namespace {
 constexpr int kUltimoLivello = 30;
 
 QString codiceTesto(double codice) { return QString::number(qlonglong(codice)); }
-
-// The column type of a result field for the chain table.
-QString tipoColonna(const fb::FieldDef& f) {
-    const int car = f.size > 0 ? f.size : qMax(1, f.charLength());
-    if (f.isBlob()) return QStringLiteral("BLOB SUB_TYPE %1").arg(f.subtype);
-    if (f.sqltype == SQL_TEXT) return QStringLiteral("CHAR(%1)").arg(car);
-    if (f.sqltype == SQL_VARYING) return QStringLiteral("VARCHAR(%1)").arg(car);
-    if (f.isDecimal())
-        return QStringLiteral("NUMERIC(%1,%2)")
-            .arg(f.precision > 0 ? f.precision : 18)
-            .arg(-f.scale);
-    switch (f.sqltype) {
-        case SQL_SHORT:
-            return QStringLiteral("SMALLINT");
-        case SQL_LONG:
-            return QStringLiteral("INTEGER");
-        case SQL_INT64:
-            return QStringLiteral("BIGINT");
-        case SQL_FLOAT:
-            return QStringLiteral("FLOAT");
-        case SQL_TYPE_DATE:
-            return QStringLiteral("DATE");
-        case SQL_TYPE_TIME:
-            return QStringLiteral("TIME");
-        case SQL_TIMESTAMP:
-            return QStringLiteral("TIMESTAMP");
-        case SQL_BOOLEAN:
-            return QStringLiteral("BOOLEAN");
-        default:
-            return QStringLiteral("DOUBLE PRECISION");
-    }
-}
 
 void eseguiDdl(fb::Database& db, const QString& sql) {
     fb::Transaction tr(db);
@@ -146,7 +115,7 @@ namespace {
 QStringList colonneRisultato(MotoreQuery& motore) {
     QStringList colonne;
     for (const fb::FieldDef& f : motore.risultato().fieldDefs())
-        colonne << SqlText::quoteIdentifier(QString::fromStdString(f.name)) + u' ' + tipoColonna(f);
+        colonne << SqlText::quoteIdentifier(QString::fromStdString(f.name)) + u' ' + TipoColonnaSql(f);
     return colonne;
 }
 

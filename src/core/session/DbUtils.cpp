@@ -1,7 +1,10 @@
 #include "core/session/DbUtils.h"
 
+#include <algorithm>
+
 #include "core/common/SqlText.h"
 #include "fb/Database.h"
+#include "fb/Dataset.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 
@@ -242,5 +245,45 @@ uint8_t TipoCampoDaCampoDataset(const fb::FieldInfo& campo) {
             return TipoCampo::Sconosciuto;
     }
 }
+
+QString TipoColonnaSql(const fb::FieldDef& def) {
+    const int caratteri = std::max(1, def.size > 0 ? def.size : def.charLength());
+    if (def.isDecimal()) {
+        const int cifre = def.precision > 0 ? def.precision : 18;
+        return QStringLiteral("NUMERIC(%1,%2)").arg(std::max(cifre, -def.scale)).arg(-def.scale);
+    }
+    const bool ottetti = (def.subtype & 0xFF) == 1;
+    const QString insieme = ottetti ? QStringLiteral(" CHARACTER SET OCTETS") : QString();
+    switch (def.sqltype) {
+        case SQL_TEXT:
+            return QStringLiteral("CHAR(%1)").arg(caratteri) + insieme;
+        case SQL_VARYING:
+            return QStringLiteral("VARCHAR(%1)").arg(caratteri) + insieme;
+        case SQL_SHORT:
+            return QStringLiteral("SMALLINT");
+        case SQL_LONG:
+            return QStringLiteral("INTEGER");
+        case SQL_INT64:
+            return QStringLiteral("BIGINT");
+        case SQL_FLOAT:
+            return QStringLiteral("FLOAT");
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+            return QStringLiteral("DOUBLE PRECISION");
+        case SQL_TYPE_DATE:
+            return QStringLiteral("DATE");
+        case SQL_TYPE_TIME:
+            return QStringLiteral("TIME");
+        case SQL_TIMESTAMP:
+            return QStringLiteral("TIMESTAMP");
+        case SQL_BLOB:
+            return QStringLiteral("BLOB SUB_TYPE %1").arg(def.subtype);
+        case SQL_BOOLEAN:
+            return QStringLiteral("BOOLEAN");
+        default:
+            return QStringLiteral("VARCHAR(%1)").arg(caratteri);
+    }
+}
+
 
 }  // namespace qg

@@ -13,6 +13,7 @@
 namespace fb {
 class Database;
 class Transaction;
+struct FieldDef;
 struct FieldInfo;
 }  // namespace fb
 
@@ -51,6 +52,11 @@ int64_t LeggiGeneratore(const QString& generatore, fb::Database& db, int64_t pas
 
 // "INTEGER", "BIGINT", ... "BLOB"; "SCONOSCIUTO" for any other code.
 QString NomeTipoSQL(int tipo);
+// The column type of CREATE TABLE that holds a result column's values unchanged:
+// CHAR/VARCHAR of its characters (CHARACTER SET OCTETS for binary text),
+// NUMERIC(p,s) with room for its scale, the integer, float, date and time types,
+// BLOB of its sub-type, BOOLEAN.
+QString TipoColonnaSql(const fb::FieldDef& def);
 // Internal code of a server field type (RDB$FIELD_TYPE, RDB$FIELD_SUB_TYPE and
 // RDB$FIELD_SCALE). Any exact number with a scale (NUMERIC/DECIMAL, whether the
 // server stores it as SMALLINT, INTEGER or BIGINT) is a DECIMAL.
