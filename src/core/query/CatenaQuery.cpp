@@ -279,9 +279,11 @@ bool CatenaQuery::ValidazioneNuovaRisposta() {
     const QStringList campi = motore_->nomiCampiRisultato();
     QSet<QString> nelRisultato;
     for (const QString& c : campi) nelRisultato.insert(c.toUpper());
+    // The successor's own fields are those before its first joined table (left or
+    // right join).
     size_t primaJoin = succ.size();
     for (size_t i = 0; i < succ.size(); ++i)
-        if (succ[i].Mostra == TipoRiga::JoinSinistro) {
+        if (succ[i].eJoin()) {
             primaJoin = i;
             break;
         }
@@ -325,6 +327,12 @@ bool CatenaQuery::ValidazioneNuovaRisposta() {
             }
         nuova.push_back(riga);
     }
+    // Rows among the fields that are no field of the step (its lock, its own
+    // "QUERY SUCCESSIVA") stay, in their order, and so does everything from the
+    // first joined table on.
+    for (size_t i = 0; i < primaJoin; ++i)
+        if (!succ[i].eCampo() && !(succ[i].Mostra == TipoRiga::Catena && succ[i].Nome == kQueryPrecedente))
+            nuova.push_back(succ[i]);
     for (size_t i = primaJoin; i < succ.size(); ++i) nuova.push_back(succ[i]);
     int n = 0;
     for (RigaDefinizione& r : nuova) r.Numero = ++n;

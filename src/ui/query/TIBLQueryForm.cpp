@@ -710,11 +710,11 @@ void TIBLQueryForm::Chiudi() {
                         catena_->salva();
                 } else if (prompter_->question(kControlloValidazione, Prompter::OkCancel) ==
                            Prompter::Answer::Ok) {
-                    // The changed step runs, is stored on request, and its successor
-                    // must still fit the new result before the window goes.
+                    // The changed step runs and its successor must still fit the new
+                    // result before the window goes; the validation compares with the
+                    // stored step, so it also asks "Aggiornare lo storico
+                    // interrogazioni?" and stores the step itself.
                     if (!EseguiQuery()) return;
-                    if (prompter_->question(kAggiornareStorico, Prompter::OkCancel) == Prompter::Answer::Ok)
-                        catena_->salva();
                     if (!catena_->ValidazioneNuovaRisposta()) {
                         mostraDefinizione();
                         defModel_->ricarica();

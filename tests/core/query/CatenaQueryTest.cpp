@@ -123,6 +123,20 @@ TEST_F(CatenaQueryTest, ChangedStepRebuildsOrRefusesItsSuccessor) {
     EXPECT_EQ(righe("TMP_RSUCC0000_0000"), 3);
     EXPECT_EQ(t.scalar("SELECT SUM(IMPORTO) FROM TMP_RSUCC0000_0000"), "22.25");
 
+    // The successor's lock and its own successor survive a rebuild.
+    c->definizione().push_back({5, kQueryBloccata, TipoRiga::Blocco, ""});
+    c->definizione().push_back({6, kQuerySuccessiva, TipoRiga::Catena, "77"});
+    c->salva();
+    ASSERT_TRUE(c->PassaAQueryPrecedente(false));
+    c->definizione()[2].Mostra = 1;  // DATA joins the result
+    ASSERT_TRUE(c->esegui());
+    ASSERT_TRUE(c->ValidazioneNuovaRisposta());
+    EXPECT_EQ(passi(),
+              "1:1:QUERY PRECEDENTE 1:2:CODICE 1:3:NOME 1:4:DATA 1:5:IMPORTO 1:6:QUERY BLOCCATA "
+              "1:7:QUERY SUCCESSIVA");
+    c->definizione()[2].Mostra = 0;
+    ASSERT_TRUE(c->PassaAQuerySuccessiva());
+
     // A field the successor shows leaves the result: the change is refused.
     ASSERT_TRUE(c->PassaAQueryPrecedente(false));
     c->definizione()[1].Mostra = 0;
