@@ -196,6 +196,21 @@ int main(int argc, char* argv[]) {
                 std::fprintf(stderr, "qg-screens: the print handed over nothing\n");
                 ++errori;
             }
+
+            // The export dialog of the result, closed without exporting.
+            bool esportazione = false;
+            QTimer::singleShot(0, &form, [&] {
+                if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                    esportazione = true;
+                    salva(*d, uscita + QStringLiteral("/export.png"));
+                    d->reject();
+                }
+            });
+            form.Esporta();
+            if (!esportazione) {
+                std::fprintf(stderr, "qg-screens: the export dialog did not show\n");
+                ++errori;
+            }
         }
         tabella.close();
         if (tr.active()) tr.commit();
