@@ -26,11 +26,13 @@ QString allaLarghezza(const QString& s, int larghezza) {
     return s.left(larghezza).leftJustified(larghezza, u' ');
 }
 
+// The separator inside a text value becomes "," (";" when the separator is ",").
 QString senzaSeparatore(QString s, const QString& separatore) {
+    const QString sostituto = EsportazioneTesto::sostitutoSeparatore(separatore);
     if (separatore.size() == 1)
-        s.replace(separatore.at(0), u',');
+        s.replace(separatore.at(0), sostituto.at(0));
     else if (!separatore.isEmpty())
-        s.replace(separatore, QStringLiteral(","));
+        s.replace(separatore, sostituto);
     return s;
 }
 
@@ -51,7 +53,6 @@ bool cellaGrezza(std::string& out, const CampoEsportazione& c, const ValoreGrezz
     using G = ValoreGrezzo::Tipo;
     if (c.memo() && o.memoEstesi) return false;
     const size_t inizio = out.size();
-    bool sostituisci = separatore != U';';  // the separator inside a value becomes ","
     if ((c.tipo == T::Float || c.tipo == T::Bcd) && (c.cifre == 1 || c.cifre == 2) &&
         v.tipo != G::Nullo) {
         double x;
@@ -63,7 +64,7 @@ bool cellaGrezza(std::string& out, const CampoEsportazione& c, const ValoreGrezz
             return false;
         if (x != 0) out += Formats::formatNumber(x, c.cifre == 1 ? 2 : 0, true).toStdString();
     } else if (testuale(c.tipo)) {
-        sostituisci = false;  // done while encoding
+        // The separator inside the text is replaced while encoding.
         if (v.tipo == G::Testo) {
             int unita = 0;
             if (!FormatoGrezzo::testo(out, v.testo, U' ', separatore,
@@ -112,10 +113,6 @@ bool cellaGrezza(std::string& out, const CampoEsportazione& c, const ValoreGrezz
                 return false;
         }
     }
-    // What is written here is ASCII: one byte a character.
-    if (sostituisci && separatore < 0x80)
-        for (size_t i = inizio; i < out.size(); ++i)
-            if (out[i] == char(separatore)) out[i] = ',';
     if (o.lunghezzaFissa) {
         const size_t larghezza = size_t(std::max(0, c.larghezzaColonna()));
         if (out.size() - inizio > larghezza)
@@ -127,6 +124,10 @@ bool cellaGrezza(std::string& out, const CampoEsportazione& c, const ValoreGrezz
 }
 
 }  // namespace
+
+QString EsportazioneTesto::sostitutoSeparatore(const QString& separatore) {
+    return separatore == QLatin1String(",") ? QStringLiteral(";") : QStringLiteral(",");
+}
 
 QString EsportazioneTesto::intestazioneQualificata(const CampoEsportazione& c) {
     using T = TipoCampoEsportazione;
@@ -215,8 +216,8 @@ QString EsportazioneTesto::cella(const CampoEsportazione& c, const QVariant& v,
     } else {
         s = testoModifica(c, v);
     }
-    if (testuale(c.tipo) || o.separatore != QLatin1String(";"))
-        s = senzaSeparatore(s, o.separatore);
+    // Only text is rewritten: a number, a date or a time keeps its value as formatted.
+    if (testuale(c.tipo)) s = senzaSeparatore(s, o.separatore);
     return o.lunghezzaFissa ? allaLarghezza(s, larghezza) : s;
 }
 

@@ -4,9 +4,10 @@
 // the visible fields, delimited by the separator or padded to fixed widths. CP1252
 // with CR LF.
 //
-// A delimited value is never cut to its column width and a separator inside it is
-// written as ",", so the columns of a line never shift; in fixed-width mode each
-// value is cut and padded to the column width.
+// A delimited value is never cut to its column width and a separator inside a text
+// value is written as "," (as ";" when the separator is ","), so text never shifts
+// the columns of a line; numbers, dates and times are written as formatted. In
+// fixed-width mode each value is cut and padded to the column width.
 #include <QString>
 #include <QVariant>
 
@@ -29,6 +30,9 @@ public:
                 const QString& percorso, qint64 righeDati = -1);
     qint64 righeScritte() const { return righe_; }
 
+    // What a separator inside a text value becomes: "," unless the separator is ",",
+    // then ";".
+    static QString sostitutoSeparatore(const QString& separatore);
     // "*I_Codice": "*" for a required field, the type code, "_", the label.
     static QString intestazioneQualificata(const CampoEsportazione& campo);
     // The text the grid edits for a value: numbers with ",", dates dd/MM/yyyy.

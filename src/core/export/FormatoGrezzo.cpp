@@ -191,7 +191,7 @@ bool testo(std::string& out, std::string_view utf8, char32_t aCapo, char32_t sep
             if (cp == U'\r' && p < fine && *p == '\n') ++p;
             cp = aCapo;
         }
-        if (separatore && cp == separatore) cp = U',';
+        if (separatore && cp == separatore) cp = separatore == U',' ? U';' : U',';
         if (cp > 0xFFFF) {
             if (unita) {
                 out.resize(inizio);

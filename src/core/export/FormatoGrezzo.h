@@ -25,8 +25,9 @@ double decimaleComeReale(int64_t valore, int scala);
 
 // UTF-8 text encoded in code page 1252 (unknown characters as "?"), with every line
 // break ("\r\n", "\n", "\r") turned into `aCapo` when that is not 0, then `separatore`
-// (when not 0) turned into ",". With `unita` not null, it receives the text's length
-// in UTF-16 units, and text holding characters outside the basic plane is refused.
+// (when not 0) turned into "," (into ";" when it is ","). With `unita` not null, it
+// receives the text's length in UTF-16 units, and text holding characters outside the
+// basic plane is refused.
 bool testo(std::string& out, std::string_view utf8, char32_t aCapo, char32_t separatore,
            int* unita);
 

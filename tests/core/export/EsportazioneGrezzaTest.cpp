@@ -139,3 +139,41 @@ TEST(EsportazioneGrezza, TextBytesMatchTheGeneralPathForEveryKindAndOption) {
 }
 
 }  // namespace
+
+namespace {
+
+// A separator other than ";" rewrites text only: "," becomes ";" inside text when it
+// is the separator, any other separator becomes ","; numbers, dates and times keep
+// their formatted value. Both paths write the same bytes.
+TEST(EsportazioneGrezza, TheSeparatorIsReplacedInTextOnly) {
+    qgtest::TempDatabase t;
+    t.exec(
+        "CREATE TABLE S (NOME VARCHAR(20), IMPORTO NUMERIC(9,1), N INTEGER, D DATE, T TIME);\n"
+        "INSERT INTO S VALUES ('Rossi, Mario', 1.5, -5, '2024-02-29', '10:20:30');\n"
+        "INSERT INTO S VALUES ('a-b/c', NULL, NULL, NULL, NULL);\n");
+    fb::Dataset ds(t.db());
+    ds.setSql("SELECT NOME, IMPORTO, N, D, T FROM S ORDER BY NOME");
+    ds.open();
+    const std::pair<const char*, const char*> casi[] = {
+        {",", "NOME,IMPORTO,N,D,T\r\nRossi; Mario,1,5,-5,29/02/2024,10:20:30\r\na-b/c,,,,\r\n"},
+        {"-", "NOME-IMPORTO-N-D-T\r\nRossi, Mario-1,5--5-29/02/2024-10:20:30\r\na,b/c----\r\n"},
+        {"/", "NOME/IMPORTO/N/D/T\r\nRossi, Mario/1,5/-5/29/02/2024/10:20:30\r\na-b,c////\r\n"},
+    };
+    for (const auto& [separatore, atteso] : casi) {
+        SCOPED_TRACE(separatore);
+        OpzioniEsportazione o;
+        o.separatore = QString::fromLatin1(separatore);
+        SorgenteEsportazioneDataset s(ds);
+        ASSERT_TRUE(s.valoriGrezzi());
+        SoloGenerale g(s);
+        test::TestProgress progress;
+        const QString grezzo = QString::fromStdString(t.dir().file("grezzo.txt"));
+        const QString generale = QString::fromStdString(t.dir().file("generale.txt"));
+        ASSERT_TRUE(EsportazioneTesto(progress).scrivi(s, o, grezzo));
+        ASSERT_TRUE(EsportazioneTesto(progress).scrivi(g, o, generale));
+        EXPECT_EQ(leggi(grezzo), QByteArray(atteso));
+        EXPECT_EQ(leggi(generale), QByteArray(atteso));
+    }
+}
+
+}  // namespace
