@@ -39,10 +39,12 @@ QString ConvertitoreLibreOffice::sofficeDi(const QString& programma) {
     return QStandardPaths::findExecutable(QStringLiteral("soffice"));
 }
 
-QString ConvertitoreLibreOffice::filtroCsv(int separatore, int insiemeCaratteri,
-                                           const QString& formatiColonne, int lingua) {
-    return QStringLiteral("Text - txt - csv (StarCalc):%1,34,%2,1,%3,%4,true")
+QString ConvertitoreLibreOffice::filtroCsv(int separatore, int delimitatoreTesto,
+                                           int insiemeCaratteri, const QString& formatiColonne,
+                                           int lingua) {
+    return QStringLiteral("Text - txt - csv (StarCalc):%1,%2,%3,1,%4,%5,true")
         .arg(separatore)
+        .arg(delimitatoreTesto)
         .arg(insiemeCaratteri)
         .arg(formatiColonne)
         .arg(lingua);

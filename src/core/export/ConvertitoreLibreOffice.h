@@ -20,11 +20,13 @@ public:
     static QString programmaPredefinito();
     // The converter beside the spreadsheet program, else "soffice" on the PATH.
     static QString sofficeDi(const QString& programma);
+    // The text delimiter of a file that quotes nothing.
+    static constexpr int kNessunDelimitatore = 0;
     // The import filter of a delimited file: "Text - txt - csv (StarCalc):" followed by
-    // separator, text delimiter, character set, first line, column formats, language,
-    // "quoted field as text".
-    static QString filtroCsv(int separatore, int insiemeCaratteri, const QString& formatiColonne,
-                             int lingua);
+    // separator, text delimiter (34 for '"', kNessunDelimitatore), character set,
+    // first line, column formats, language, "quoted field as text".
+    static QString filtroCsv(int separatore, int delimitatoreTesto, int insiemeCaratteri,
+                             const QString& formatiColonne, int lingua);
 
     // Converts `ingresso` into `cartellaUscita` (same base name, the extension of the
     // output); answers the file written. Throws fb::Error with the system's messages:

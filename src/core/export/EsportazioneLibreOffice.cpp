@@ -119,7 +119,7 @@ bool EsportazioneLibreOffice::esegui(SorgenteEsportazione& sorgente, const QStri
     }
     // Decimal points and ISO dates are read the same whatever the suite's language:
     // the filter names English (1033) rather than the machine's language.
-    const QString filtro = ConvertitoreLibreOffice::filtroCsv(59, 76, QString(), 1033);
+    const QString filtro = ConvertitoreLibreOffice::filtroCsv(59, 34, 76, QString(), 1033);
     ConvertitoreLibreOffice conv(*progress_);
     const QString prodotto = conv.converti(soffice, csv.percorso, cartella, uscita, filtro);
     if (prodotto.isEmpty()) return false;

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <exception>
 
 #include "core/common/Formats.h"
 #include "core/common/Paths.h"
@@ -62,7 +61,14 @@ QString EsportazioneRisultato::destinazioneUnioneLibreOffice(const QString& cart
 bool EsportazioneRisultato::controlliIniziali(OpzioniEsportazione& o) {
     const bool libre = OpzioniEsportazione::formatoLibreOffice(o.formato);
     if (o.formato == FormatoEsportazione::TabellaInterbase) return true;
-    if (libre && (o.programmaExcel.isEmpty() || !QFileInfo::exists(o.programmaExcel))) {
+    // A template is filled only through the office suite's routes: the spreadsheet
+    // routes of our own write a new workbook, so they refuse rather than ignore it.
+    if (o.azione == AzioneEsportazione::ApriConUnione &&
+        (o.formato == FormatoEsportazione::Excel || o.formato == FormatoEsportazione::ExcelX)) {
+        prompter_->warning(kUnioneSoloLibreOffice);
+        return false;
+    }
+    if (libre && (o.programmaExcel.isEmpty() || !QFileInfo::exists(o.programmaLocale()))) {
         QString testo = o.programmaExcel.isEmpty()
                             ? QStringLiteral("Eseguibile Excel non indicato")
                             : QStringLiteral("Eseguibile Excel ") + virgolette(o.programmaExcel) +
@@ -87,15 +93,24 @@ bool EsportazioneRisultato::controlliIniziali(OpzioniEsportazione& o) {
         prompter_->warning(QStringLiteral("Impostare prima l'eseguibile Excel"));
         return false;
     }
+    if (o.azione != AzioneEsportazione::Semplice) {
+        const QFileInfo programma(o.programmaLocale());
+        if (!programma.isFile() || !programma.isExecutable()) {
+            prompter_->warning(QStringLiteral("Eseguibile Excel ") + virgolette(o.programmaExcel) +
+                               QStringLiteral(" non trovato o non eseguibile"));
+            return false;
+        }
+    }
     if (o.azione == AzioneEsportazione::ApriConUnione) {
-        const QString& t = o.excelPreimpostato;
+        const QString t = o.modelloLocale();
         if (t.isEmpty() || !QFileInfo::exists(t)) {
-            prompter_->warning(QStringLiteral("Excel preimpostato ") + virgolette(t) +
-                               QStringLiteral(" non trovato"));
+            prompter_->warning(QStringLiteral("Excel preimpostato ") +
+                               virgolette(o.excelPreimpostato) + QStringLiteral(" non trovato"));
             return false;
         }
         if (TFile::IsInUse(t)) {
-            prompter_->warning(QStringLiteral("Excel preimpostato ") + virgolette(t) +
+            prompter_->warning(QStringLiteral("Excel preimpostato ") +
+                               virgolette(o.excelPreimpostato) +
                                QStringLiteral(" aperto in un'altra sessione"));
             return false;
         }
@@ -128,15 +143,14 @@ EsportazioneRisultato::Esito EsportazioneRisultato::esegui(SorgenteEsportazione&
     troncate_ = 0;
     if (!controlliIniziali(o)) return Esito::Fallito;
     Esito e = Esito::Fallito;
+    // The routes report their database and file failures as fb::Error. Anything else
+    // is not a failure of the export: the batch prompter's question without an answer
+    // must reach its command, which has already written the question.
     try {
         e = instrada(sorgente, o);
     } catch (const fb::Error& err) {
         sorgente.chiudi();
         prompter_->error(QString::fromStdString(err.text()));
-        return Esito::Ripiego;
-    } catch (const std::exception& err) {
-        sorgente.chiudi();
-        prompter_->error(QString::fromLocal8Bit(err.what()));
         return Esito::Ripiego;
     }
     if (e == Esito::Riuscito && o.azione != AzioneEsportazione::Semplice &&
@@ -166,11 +180,12 @@ EsportazioneRisultato::Esito EsportazioneRisultato::instrada(SorgenteEsportazion
     return Esito::Fallito;
 }
 
-bool EsportazioneRisultato::limiti(SorgenteEsportazione& s, bool xls, qint64& righeDati) {
+bool EsportazioneRisultato::limiti(SorgenteEsportazione& s, bool xls, qint64& righeDati,
+                                   int righeInPiu) {
     righeDati = -1;
     const qint64 limite = xls ? kRigheXls : kRigheXlsx;
     const qint64 righe = s.conta();
-    if (righe + 1 > limite) {  // the header is a row too
+    if (righe + 1 + righeInPiu > limite) {  // the header is a row too
         const QString testo =
             QStringLiteral(
                 "Ci sono %1 record da esportare. Il formato %2 può gestire fino a %3 "
@@ -179,7 +194,7 @@ bool EsportazioneRisultato::limiti(SorgenteEsportazione& s, bool xls, qint64& ri
                      xls ? QStringLiteral("XLS") : QStringLiteral("XLSX"),
                      Formats::formatCount(limite));
         if (prompter_->question(testo, Prompter::YesNo) != Prompter::Answer::Yes) return false;
-        righeDati = limite - 1;
+        righeDati = limite - 1 - righeInPiu;
     }
     return true;
 }
@@ -200,7 +215,7 @@ EsportazioneRisultato::Esito EsportazioneRisultato::tabella(SorgenteEsportazione
     fb::Database* db = s.database() ? s.database() : database_;
     if (!db) throw fb::Error("Nessun database per la tabella di esportazione");
     EsportazioneTabella t(*db, *prompter_, *progress_);
-    t.setCartellaProbe(o.cartella);
+    t.setCartellaProbe(o.cartellaLocale());
     return t.esegui(s, o.nomeFile) ? Esito::Riuscito : Esito::Fallito;
 }
 
@@ -258,12 +273,13 @@ EsportazioneRisultato::Esito EsportazioneRisultato::excelL(SorgenteEsportazione&
             formati << QStringLiteral("%1/%2").arg(++colonna).arg(numero ? 1 : 2);
         }
         const int separatore = o.separatore.isEmpty() ? 59 : int(o.separatore.at(0).unicode());
-        const QString filtro =
-            ConvertitoreLibreOffice::filtroCsv(separatore, 1, formati.join(u'/'), 1040);
+        // The text file quotes nothing: a double quote is a character like any other.
+        const QString filtro = ConvertitoreLibreOffice::filtroCsv(
+            separatore, ConvertitoreLibreOffice::kNessunDelimitatore, 1, formati.join(u'/'), 1040);
         ConvertitoreLibreOffice conv(*progress_);
-        const QString prodotto = conv.converti(ConvertitoreLibreOffice::sofficeDi(o.programmaExcel),
-                                               csv, QFileInfo(csv).absolutePath(),
-                                               ConvertitoreLibreOffice::Uscita::Xls, filtro);
+        const QString prodotto = conv.converti(
+            ConvertitoreLibreOffice::sofficeDi(o.programmaLocale()), csv,
+            QFileInfo(csv).absolutePath(), ConvertitoreLibreOffice::Uscita::Xls, filtro);
         if (prodotto.isEmpty()) return Esito::Annullato;
         FileDestinazione(o.percorso()).confermaDa(prodotto);
         fileScritto_ = o.percorso();
@@ -299,15 +315,15 @@ EsportazioneRisultato::Esito EsportazioneRisultato::libreOffice(SorgenteEsportaz
     SorgenteColonneLimitate limitata(base, xlsx ? 16384 : kColonneXls);
     if (!xlsx && !limitiColonne(base)) return Esito::Annullato;
     qint64 righeDati = -1;
-    if (!limiti(limitata, !xlsx, righeDati)) return Esito::Annullato;
-    if (conModello && righeDati > 0) --righeDati;  // the range line takes a row
+    // With a template the range line takes a row of the sheet too.
+    if (!limiti(limitata, !xlsx, righeDati, conModello ? 1 : 0)) return Esito::Annullato;
     const bool libreria = o.formato == FormatoEsportazione::Excel;
     try {
         EsportazioneLibreOffice lo(*progress_);
         if (!lo.esegui(
                 limitata, o.percorso(),
                 xlsx ? ConvertitoreLibreOffice::Uscita::Xlsx : ConvertitoreLibreOffice::Uscita::Xls,
-                ConvertitoreLibreOffice::sofficeDi(o.programmaExcel), conModello, righeDati))
+                ConvertitoreLibreOffice::sofficeDi(o.programmaLocale()), conModello, righeDati))
             return Esito::Annullato;
         fileScritto_ = o.percorso();
     } catch (const fb::Error& e) {
@@ -329,7 +345,11 @@ void EsportazioneRisultato::apri(const OpzioniEsportazione& o) {
     }
     const bool modello = o.azione == AzioneEsportazione::ApriConUnione &&
                          o.formato == FormatoEsportazione::LibreOfficeXlsx;
-    avvio_(o.programmaExcel, modello ? o.excelPreimpostato : fileScritto_);
+    const QString file = modello ? o.modelloLocale() : fileScritto_;
+    if (!avvio_(o.programmaLocale(), file))
+        prompter_->error(QStringLiteral("Impossibile avviare l'eseguibile Excel ") +
+                         virgolette(o.programmaExcel) + QStringLiteral(" con il file ") +
+                         virgolette(file));
 }
 
 }  // namespace qg

@@ -26,6 +26,9 @@ class SorgenteEsportazione;
 inline const QString kExportTerminato = QStringLiteral("EXPORT SU FILE TERMINATO !!!");
 inline const QString kExportExcelTerminato = QStringLiteral("EXPORT SU FILE EXCEL TERMINATO !!!");
 inline const QString kExportExcelErrore = QStringLiteral("ERRORE NELL' EXPORT SU FILE EXCEL!!!");
+inline const QString kUnioneSoloLibreOffice = QStringLiteral(
+    "Attenzione: l'unione con un Excel preimpostato è possibile solo con i tipi "
+    "\"LibreOffice Convert XLS\" e \"LibreOffice Convert XLSX\"");
 
 class EsportazioneRisultato {
 public:
@@ -39,7 +42,8 @@ public:
     static constexpr int kColonneXls = 256;
     static constexpr qint64 kRigheXlsx = 1048576;
 
-    // Starts the spreadsheet program with a file; false when it could not start.
+    // Starts the spreadsheet program (a local path) with a file; false when it could
+    // not start.
     using Avvio = std::function<bool(const QString& programma, const QString& file)>;
 
     EsportazioneRisultato(Prompter& prompter, Progress& progress);
@@ -76,8 +80,9 @@ private:
     Esito excelL(SorgenteEsportazione& sorgente, const OpzioniEsportazione& o);
     Esito libreOffice(SorgenteEsportazione& sorgente, const OpzioniEsportazione& o, bool xlsx);
     // The limits of a spreadsheet: false when the person declines the question;
-    // `righeDati` is the number of records to write (-1: all).
-    bool limiti(SorgenteEsportazione& sorgente, bool xls, qint64& righeDati);
+    // `righeDati` is the number of records to write (-1: all). The header and
+    // `righeInPiu` lines before it (a template's range line) take rows as well.
+    bool limiti(SorgenteEsportazione& sorgente, bool xls, qint64& righeDati, int righeInPiu = 0);
     // XLS holds 256 columns: false when the person declines to cut the rest.
     bool limitiColonne(SorgenteEsportazione& sorgente);
     void apri(const OpzioniEsportazione& o);

@@ -41,7 +41,19 @@ QString OpzioniEsportazione::nomePerFormato(FormatoEsportazione f, const QString
 }
 
 QString OpzioniEsportazione::percorso() const {
-    return Paths::withTrailingBackslash(cartella) + nomeFile;
+    return Paths::toLocalPath(Paths::withTrailingBackslash(cartella) + nomeFile, mappatura);
+}
+
+QString OpzioniEsportazione::cartellaLocale() const {
+    return Paths::toLocalPath(Paths::withTrailingBackslash(cartella), mappatura);
+}
+
+QString OpzioniEsportazione::programmaLocale() const {
+    return Paths::toLocalPath(programmaExcel, mappatura);
+}
+
+QString OpzioniEsportazione::modelloLocale() const {
+    return Paths::toLocalPath(excelPreimpostato, mappatura);
 }
 
 }  // namespace qg

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "core/common/Paths.h"
+
 namespace qg {
 
 enum class FormatoEsportazione {
@@ -23,6 +25,9 @@ enum class AzioneEsportazione {
     ApriConUnione,  // "Apri foglio calcolo con unione"
 };
 
+// The folder, the program and the template keep the text the settings file holds
+// (it may be a Windows path); the export reaches them through the local paths below,
+// mapped as every stored path is (Paths::toLocalPath with [PercorsiLinux]).
 struct OpzioniEsportazione {
     FormatoEsportazione formato = FormatoEsportazione::Testo;
     AzioneEsportazione azione = AzioneEsportazione::Semplice;
@@ -39,6 +44,8 @@ struct OpzioniEsportazione {
     QString cartellaProgramma;  // the program's folder ("dati\..." lies beside it)
     // The spreadsheet program proposed when none is set; empty when none is found.
     QString programmaPredefinito;
+    // The drives and shares of the settings file's section [PercorsiLinux].
+    Paths::Mapping mappatura;
 
     // The captions of the type list, in route order.
     static QStringList nomiFormati();
@@ -52,8 +59,12 @@ struct OpzioniEsportazione {
         return f == FormatoEsportazione::LibreOfficeXls ||
                f == FormatoEsportazione::LibreOfficeXlsx;
     }
-    // The target: folder + file name.
+    // The target: folder + file name, as a local path.
     QString percorso() const;
+    // The target folder, the spreadsheet program and the template as local paths.
+    QString cartellaLocale() const;
+    QString programmaLocale() const;
+    QString modelloLocale() const;
 };
 
 }  // namespace qg

@@ -28,8 +28,10 @@ TQIBEspForm::TQIBEspForm(QWidget* owner, Prompter& prompter, const QString& ditt
       nomeIniziale_(nomeIniziale),
       cartellaProgramma_(cartellaProgramma) {
     setWindowTitle(QStringLiteral("Esporta - Ditta: ") + ditta);
-    const ImpostazioniEsportazione s =
-        ImpostazioniEsportazione::leggi(IniFile(fileImpostazioni_), ditta_);
+    const IniFile impostazioni(fileImpostazioni_);
+    const ImpostazioniEsportazione s = ImpostazioniEsportazione::leggi(impostazioni, ditta_);
+    // The fields show the stored text; the export maps it to local paths.
+    mappatura_ = Paths::Mapping::fromIni(impostazioni);
     cartella_ = s.directoryExport;
 
     LabelNomeFile = new QLabel(QStringLiteral("Nome del File"), this);
@@ -143,7 +145,7 @@ void TQIBEspForm::CheckBoxLunghezzaFissaClick() {
 }
 
 void TQIBEspForm::ButtonSelezPercorsoClick() {
-    QString cartella = cartella_;
+    QString cartella = Paths::toLocalPath(cartella_, mappatura_);
     if (!prompter_->chooseFolder(QStringLiteral("Selez.Percorso"), cartella)) return;
     cartella_ = Paths::withTrailingBackslash(cartella);
     LabelPercorso->setText(cartella_);
@@ -153,7 +155,7 @@ void TQIBEspForm::ButtonSelezPercorsoClick() {
 }
 
 void TQIBEspForm::ButtonEseguibileExcelClick() {
-    const QString attuale = EditEseguibileExcel->text();
+    const QString attuale = Paths::toLocalPath(EditEseguibileExcel->text(), mappatura_);
     const QString calc = ConvertitoreLibreOffice::programmaPredefinito();
     if ((attuale.isEmpty() || !QFileInfo::exists(attuale)) && !calc.isEmpty()) {
         const auto r = prompter_->question(
@@ -172,7 +174,7 @@ void TQIBEspForm::ButtonEseguibileExcelClick() {
 }
 
 void TQIBEspForm::ButtonExcelPreimpostatoClick() {
-    QString scelto = EditExcelPreimpostato->text();
+    QString scelto = Paths::toLocalPath(EditExcelPreimpostato->text(), mappatura_);
     if (prompter_->chooseOpenFile(
             QStringLiteral("Excel preimpostato"),
             QStringLiteral("Fogli di calcolo (*.xls *.xlsx *.xlsm *.ods);;Tutti (*)"), scelto))
@@ -219,6 +221,7 @@ OpzioniEsportazione TQIBEspForm::Opzioni() const {
     o.programmaExcel = EditEseguibileExcel->text();
     o.excelPreimpostato = EditExcelPreimpostato->text();
     o.cartellaProgramma = cartellaProgramma_;
+    o.mappatura = mappatura_;
     return o;
 }
 

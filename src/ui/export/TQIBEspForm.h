@@ -5,6 +5,8 @@
 // calcolo", "Apri foglio calcolo con unione") or "Chiudi". Its settings live in the
 // company's section of the settings file: the folder is written as soon as it is
 // chosen, the memo options, the program and the template when the dialog closes.
+// Those keys keep the text they hold (a Windows path, say): the dialog shows it and
+// writes it back unchanged, and the export maps it to a local path.
 #include <QDialog>
 
 #include "core/export/OpzioniEsportazione.h"
@@ -71,6 +73,7 @@ private:
     QString nomeIniziale_;
     QString cartellaProgramma_;
     QString cartella_;
+    Paths::Mapping mappatura_;
     AzioneEsportazione azione_ = AzioneEsportazione::Semplice;
 };
 

@@ -210,11 +210,14 @@ TEST_F(BatchQueryTest, ExportGoesThroughTheExportRoutes) {
               QByteArray("CODICE|NOME|DATA|IMPORTO\r\n1|ROSSI|01/01/2024|10,25\r\n"
                          "2|Bianchi \xe8||5,00\r\n3|VERDI|03/01/2024|\r\n"));
 
-    // A question the command line did not answer stops the run.
+    // A question the command line did not answer stops the run: written once, not
+    // shown again as an error of the export.
     t.exec("CREATE TABLE TMPQ (A INTEGER);\n");
     e = esegui({"query", "--file", q1, "--export", "TMPQ", "--format", "table"});
     EXPECT_EQ(e.codice, 1);
-    EXPECT_NE(e.err.find("procedo con sovrascrittura?"), std::string::npos) << e.err;
+    EXPECT_EQ(e.err,
+              "La tabella esiste già.\nEssendo che il nome inizia con \"TMP\", può essere "
+              "sovrascritta: procedo con sovrascrittura?\n");
     e = esegui({"query", "--file", q1, "--export", "TMPQ", "--format", "table", "--si"});
     EXPECT_EQ(e.codice, 0) << e.err;
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM TMPQ"), "3");

@@ -143,10 +143,12 @@ TEST_F(EsportazioneFoglioTest, ChecksBeforeTheRoute) {
     o.programmaExcel.clear();
     EXPECT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Fallito);
 
+    o.formato = FormatoEsportazione::Testo;
     o.azione = AzioneEsportazione::ApriConUnione;
     o.programmaExcel = QStringLiteral("/bin/sh");
     o.excelPreimpostato = o.cartella + QStringLiteral("modello.xlsx");
     EXPECT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Fallito);
+    o.formato = FormatoEsportazione::ExcelX;
 
     EXPECT_EQ(
         p.messages(),
@@ -167,6 +169,101 @@ TEST_F(EsportazioneFoglioTest, ChecksBeforeTheRoute) {
     EXPECT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Riuscito);
     EXPECT_EQ(avviati, (QStringList{"/bin/sh", o.percorso()}));
     EXPECT_TRUE(p.messages().isEmpty());
+}
+
+// A file with the given permissions, made in `cartella`.
+QString file(const QString& cartella, const QString& nome, QFile::Permissions permessi) {
+    QDir().mkpath(cartella);
+    QFile f(cartella + u'/' + nome);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("#!/bin/sh\n");
+    f.close();
+    f.setPermissions(permessi);
+    return f.fileName();
+}
+
+const QFile::Permissions kEseguibile = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+const QFile::Permissions kDati = QFile::ReadOwner | QFile::WriteOwner;
+
+// The program and the template as the settings file holds them: a mapped drive,
+// any letter case.
+TEST_F(EsportazioneFoglioTest, StoredWindowsProgramAndTemplateAreMapped) {
+    MemTable m = righe(1);
+    SorgenteEsportazioneMemTable s(m);
+    const QString locale = QString::fromStdString(dir.path().string());
+    const QString calc = file(locale + QStringLiteral("/bin"), QStringLiteral("calc"), kEseguibile);
+    file(locale + QStringLiteral("/modelli"), QStringLiteral("m.xlsx"), kDati);
+    o.mappatura.add(QStringLiteral("P:"), locale);
+    o.formato = FormatoEsportazione::Testo;
+    o.nomeFile = QStringLiteral("R.CSV");
+    o.programmaExcel = QStringLiteral("P:\\BIN\\CALC");
+    o.excelPreimpostato = QStringLiteral("p:\\Modelli\\M.XLSX");
+    QStringList avviati;
+    EsportazioneRisultato e(p, progress);
+    e.setAvvio([&](const QString& prog, const QString& f) {
+        avviati << prog << f;
+        return true;
+    });
+    for (AzioneEsportazione azione :
+         {AzioneEsportazione::Apri, AzioneEsportazione::ApriConUnione}) {
+        avviati.clear();
+        o.azione = azione;
+        EXPECT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Riuscito)
+            << p.messages().join("\n").toStdString();
+        EXPECT_EQ(avviati, (QStringList{calc, locale + QStringLiteral("/R.CSV")}));
+    }
+    EXPECT_TRUE(p.messages().isEmpty()) << p.messages().join("\n").toStdString();
+}
+
+// The routes that write a workbook of their own cannot fill a template: they say so
+// before writing anything.
+TEST_F(EsportazioneFoglioTest, ATemplateWithTheLibraryRoutesIsRefused) {
+    MemTable m = righe(1);
+    SorgenteEsportazioneMemTable s(m);
+    o.azione = AzioneEsportazione::ApriConUnione;
+    o.programmaExcel = QStringLiteral("/bin/sh");
+    o.excelPreimpostato = file(o.cartella, QStringLiteral("modello.xlsx"), kDati);
+    bool avviato = false;
+    for (FormatoEsportazione f : {FormatoEsportazione::Excel, FormatoEsportazione::ExcelX}) {
+        p.clearTranscript();
+        o.formato = f;
+        o.nomeFile = OpzioniEsportazione::nomePerFormato(f, QStringLiteral("R.CSV"));
+        EsportazioneRisultato e(p, progress);
+        e.setAvvio([&](const QString&, const QString&) { return avviato = true; });
+        EXPECT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Fallito);
+        EXPECT_EQ(p.messages(),
+                  QStringList{"warning: Attenzione: l'unione con un Excel preimpostato è possibile "
+                              "solo con i tipi \"LibreOffice Convert XLS\" e \"LibreOffice "
+                              "Convert XLSX\""});
+        EXPECT_FALSE(QFile::exists(o.percorso()));
+    }
+    EXPECT_FALSE(avviato);
+}
+
+// A spreadsheet program that cannot run stops "Apri foglio calcolo" before the export;
+// one that fails to start is reported after it.
+TEST_F(EsportazioneFoglioTest, AProgramThatCannotStartIsReported) {
+    MemTable m = righe(1);
+    SorgenteEsportazioneMemTable s(m);
+    o.formato = FormatoEsportazione::ExcelX;
+    o.azione = AzioneEsportazione::Apri;
+    o.nomeFile = QStringLiteral("R.xlsx");
+    const QString nonEseguibile = file(o.cartella, QStringLiteral("calc.txt"), kDati);
+    o.programmaExcel = nonEseguibile;
+    EsportazioneRisultato e(p, progress);
+    e.setAvvio([](const QString&, const QString&) { return false; });
+    EXPECT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Fallito);
+    EXPECT_FALSE(QFile::exists(o.percorso()));
+
+    o.programmaExcel = QStringLiteral("/bin/sh");
+    EXPECT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Riuscito);
+    EXPECT_TRUE(QFile::exists(o.percorso()));
+    EXPECT_EQ(
+        p.messages(),
+        (QStringList{
+            "warning: Eseguibile Excel \"" + nonEseguibile + "\" non trovato o non eseguibile",
+            "error: Impossibile avviare l'eseguibile Excel \"/bin/sh\" con il file \"" +
+                o.percorso() + "\""}));
 }
 
 TEST(EsportazioneColonne, LettersAreBijectiveBase26) {
@@ -262,6 +359,99 @@ TEST_F(EsportazioneFoglioTest, ExcelLReadsNumericColumnsAsNumbersAndTheRestAsTex
               QStringLiteral("\"CODICE\";\"NOME\";\"PREZZO\";\"CAP\"\n"
                              "1;\"Nome \"\"1\"\" è\";0.5;\"00123\"\n"
                              "2;\"Nome \"\"2\"\" è\";1;\n"));
+}
+
+}  // namespace
+
+namespace {
+
+// With a template the range line, the header and the records share the sheet: a
+// result one row under the XLS limit no longer fits whole, and the question says so;
+// Yes writes the rows that fit, the last of them still in the sheet.
+TEST_F(EsportazioneFoglioTest, TheRangeLineOfATemplateCountsAgainstTheLimit) {
+    MemTable m = righe(int(EsportazioneRisultato::kRigheXls) - 1);
+    SorgenteEsportazioneMemTable s(m);
+    const QString radice = QString::fromStdString(dir.path().string());
+    o.cartellaProgramma = radice + QStringLiteral("/bin");
+    QDir().mkpath(o.cartellaProgramma);
+    o.formato = FormatoEsportazione::LibreOfficeXls;
+    o.azione = AzioneEsportazione::ApriConUnione;
+    o.nomeFile = QStringLiteral("R.xls");
+    o.excelPreimpostato = file(radice + QStringLiteral("/dati/macro_libre_office"),
+                               QStringLiteral("modello.xlsx"), kDati);
+    const QString domanda =
+        "question: Ci sono 65.535 record da esportare. Il formato XLS può gestire fino a 65.536 "
+        "righe: continuare lo stesso?";
+    QStringList avviati;
+    auto esporta = [&](const QString& programma) {
+        OpzioniEsportazione copia = o;
+        copia.programmaExcel = programma;
+        EsportazioneRisultato e(p, progress);
+        e.setAvvio([&](const QString& prog, const QString& f) {
+            avviati << prog << f;
+            return true;
+        });
+        const auto esito = e.esegui(s, copia);
+        return std::pair{esito, copia.percorso()};
+    };
+
+    p.answer(Prompter::Answer::No);
+    EXPECT_EQ(esporta(QStringLiteral("/bin/sh")).first, EsportazioneRisultato::Esito::Annullato);
+    ASSERT_EQ(p.messages().size(), 2);
+    EXPECT_EQ(p.messages()[1], domanda);
+
+    if (soffice().isEmpty()) GTEST_SKIP() << "LibreOffice non installato";
+    p.clearTranscript();
+    p.answer(Prompter::Answer::Yes);
+    const auto [esito, destinazione] = esporta(soffice());
+    ASSERT_EQ(esito, EsportazioneRisultato::Esito::Riuscito)
+        << p.messages().join("\n").toStdString();
+    ConvertitoreLibreOffice conv(progress);
+    qgtest::TempDir indietro;
+    const QString csv =
+        conv.converti(soffice(), destinazione, QString::fromStdString(indietro.path().string()),
+                      ConvertitoreLibreOffice::Uscita::Csv, {});
+    QFile f(csv);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linee = f.readAll().trimmed().split('\n');
+    EXPECT_EQ(linee.size(), 65536);
+    EXPECT_TRUE(linee.first().contains("A2:C65536")) << linee.first().toStdString();
+    EXPECT_TRUE(linee.last().startsWith("65534;")) << linee.last().toStdString();
+}
+
+// The text file of "Excel L" and "Excel L testo" quotes nothing: a double quote in a
+// value is a character, not the start of a quoted field running over the separators.
+TEST_F(EsportazioneFoglioTest, ExcelLKeepsDoubleQuotesInsideTheirCells) {
+    if (soffice().isEmpty()) GTEST_SKIP() << "LibreOffice non installato";
+    MemTable m;
+    m.addField("NOME", QMetaType(QMetaType::QString), 20);
+    m.addField("CODICE", QMetaType(QMetaType::Int));
+    m.appendRow({QStringLiteral("\"Rossi"), 1});
+    m.appendRow({QStringLiteral("Verdi\""), 2});
+    m.appendRow({QStringLiteral("Neri"), 3});
+    for (FormatoEsportazione formato :
+         {FormatoEsportazione::ExcelL, FormatoEsportazione::ExcelLTesto}) {
+        SCOPED_TRACE(OpzioniEsportazione::nomeFormato(formato).toStdString());
+        SorgenteEsportazioneMemTable s(m);
+        o.formato = formato;
+        o.nomeFile = QStringLiteral("Q.xls");
+        o.programmaExcel = soffice();
+        EsportazioneRisultato e(p, progress);
+        ASSERT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Riuscito)
+            << p.messages().join("\n").toStdString();
+        ConvertitoreLibreOffice conv(progress);
+        qgtest::TempDir indietro;
+        const QString csv =
+            conv.converti(soffice(), o.percorso(), QString::fromStdString(indietro.path().string()),
+                          ConvertitoreLibreOffice::Uscita::Csv, {});
+        QFile f(csv);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString codice = formato == FormatoEsportazione::ExcelL ? "%1" : "\"%1\"";
+        EXPECT_EQ(QString::fromUtf8(f.readAll()).remove(u'\r'),
+                  QStringLiteral("\"NOME\";\"CODICE\"\n\"\"\"Rossi\";") + codice.arg(1) +
+                      QStringLiteral("\n\"Verdi\"\"\";") + codice.arg(2) +
+                      QStringLiteral("\n\"Neri\";") + codice.arg(3) + u'\n');
+    }
 }
 
 }  // namespace

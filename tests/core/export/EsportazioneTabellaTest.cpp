@@ -118,6 +118,17 @@ TEST_F(EsportazioneTabellaTest, AFillThatFailsDropsTheTableAndKeepsTheStatement)
     EXPECT_TRUE(QFile::exists(o.cartella + "dbprobe.sql"));
 }
 
+TEST_F(EsportazioneTabellaTest, TheKeptStatementGoesToTheMappedFolder) {
+    ds = std::make_unique<fb::Dataset>(t.db());
+    ds->setSql("SELECT NOME, 1/(CODICE-2) AS Q FROM CLIENTI ORDER BY CODICE");
+    ds->open();
+    const QString locale = o.cartella;
+    o.cartella = QStringLiteral("Q:\\TMP\\");
+    o.mappatura.add(QStringLiteral("Q:\\TMP"), locale);
+    EXPECT_EQ(esporta(QStringLiteral("TMPERR")), EsportazioneRisultato::Esito::Fallito);
+    EXPECT_TRUE(QFile::exists(locale + "dbprobe.sql"));
+}
+
 TEST_F(EsportazioneTabellaTest, LocalRowsAreInsertedOneByOne) {
     MemTable m;
     m.addField("CODICE", QMetaType(QMetaType::Int));

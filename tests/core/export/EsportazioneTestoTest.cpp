@@ -141,6 +141,33 @@ TEST(EsportazioneTestoCelle, EachKindOfValue) {
     EXPECT_EQ(EsportazioneTesto::intestazioneQualificata(importo), QStringLiteral("N2_X"));
 }
 
+// The folder comes from the settings file as Windows wrote it: a mapped drive reaches
+// the local folder (matched ignoring case), an unmapped one fails instead of leaving
+// a file named after the whole Windows path in the working folder.
+TEST_F(EsportazioneTestoTest, AStoredWindowsFolderIsMapped) {
+    const QString locale = QString::fromStdString(t.dir().path().string());
+    ASSERT_TRUE(QDir(locale).mkpath(QStringLiteral("Export")));
+    o.cartella = QStringLiteral("X:\\EXPORT\\");
+    o.mappatura.add(QStringLiteral("X:"), locale);
+    test::TestProgress progress;
+    EXPECT_EQ(esporta(progress), EsportazioneRisultato::Esito::Riuscito);
+    EXPECT_EQ(o.percorso(), locale + QStringLiteral("/Export/CLIENTI.CSV"));
+    EXPECT_TRUE(leggi(o.percorso()).startsWith("CODICE;NOME;"));
+
+    p.clearTranscript();
+    const QString prima = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(locale));
+    o.cartella = QStringLiteral("C:\\QUADREL\\TMP\\");
+    o.mappatura = {};
+    const auto esito = esporta(progress);
+    const QStringList lasciati = QDir(locale).entryList(QDir::Files).filter(QStringLiteral("C:"));
+    QDir::setCurrent(prima);
+    EXPECT_EQ(esito, EsportazioneRisultato::Esito::Ripiego);
+    ASSERT_EQ(p.transcript().size(), 1);
+    EXPECT_EQ(p.transcript()[0].kind, QStringLiteral("error"));
+    EXPECT_TRUE(lasciati.isEmpty()) << lasciati.join(u' ').toStdString();
+}
+
 TEST_F(EsportazioneTestoTest, StopLeavesNoFile) {
     test::StopAfterProgress progress(1);
     EXPECT_EQ(esporta(progress), EsportazioneRisultato::Esito::Annullato);

@@ -230,6 +230,45 @@ TEST_F(EspFormTest, TheSpreadsheetProgramFoundIsOffered) {
               (QStringList{domanda, domanda, QStringLiteral("chooseOpenFile: Eseguibile Excel")}));
 }
 
+// Paths stored as Windows wrote them: the dialog shows and writes back the stored
+// text, the export and the dialog's own checks use the mapped local paths.
+TEST_F(EspFormTest, StoredWindowsPathsAreMappedAndKeptAsStored) {
+    ASSERT_TRUE(QDir(cartella).mkpath(QStringLiteral("Uscita")));
+    ASSERT_TRUE(QDir(cartella).mkpath(QStringLiteral("bin")));
+    QFile calc(cartella + QStringLiteral("bin/calc"));
+    ASSERT_TRUE(calc.open(QIODevice::WriteOnly));
+    calc.close();
+    calc.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    {
+        IniFile f(ini);
+        f.writeString(QStringLiteral("PercorsiLinux"), QStringLiteral("X:"), cartella);
+        f.writeString(QStringLiteral("DEMO"), QStringLiteral("Directory export Query"),
+                      QStringLiteral("X:\\USCITA\\"));
+        f.writeString(QStringLiteral("DEMO"), QStringLiteral("Programma riferimento Excel"),
+                      QStringLiteral("X:\\BIN\\CALC"));
+        f.save();
+    }
+    {
+        auto f = apri();
+        EXPECT_EQ(f->LabelPercorso->text(), QStringLiteral("X:\\USCITA\\"));
+        EXPECT_EQ(f->EditEseguibileExcel->text(), QStringLiteral("X:\\BIN\\CALC"));
+        const OpzioniEsportazione o = f->Opzioni();
+        EXPECT_EQ(o.percorso(), cartella + QStringLiteral("Uscita/CLIENTI.CSV"));
+        EXPECT_EQ(o.programmaLocale(), calc.fileName());
+        // The program exists once mapped: nothing else is offered in its place.
+        prompter.cancel();
+        QTest::mouseClick(f->ButtonEseguibileExcel, Qt::LeftButton);
+        EXPECT_EQ(prompter.messages(), QStringList{"chooseOpenFile: Eseguibile Excel"});
+        QTest::mouseClick(f->ButtonChiudi, Qt::LeftButton);
+    }
+    const IniFile letto(ini);
+    EXPECT_EQ(letto.readString(QStringLiteral("DEMO"), QStringLiteral("Directory export Query")),
+              QStringLiteral("X:\\USCITA\\"));
+    EXPECT_EQ(
+        letto.readString(QStringLiteral("DEMO"), QStringLiteral("Programma riferimento Excel")),
+        QStringLiteral("X:\\BIN\\CALC"));
+}
+
 TEST_F(EspFormTest, SettingsAreKeptPerCompany) {
     prompter.path(cartella + QStringLiteral("altrove"));
     {
