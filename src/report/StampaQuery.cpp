@@ -23,7 +23,7 @@ QString cartellaBin(const OpzioniStampaQuery& o) {
     const QString w = bin.trimmed().toUpper();
     if (w.isEmpty() || w == u"C:\\WINDOWS" || w == u"C:\\WINDOWS\\")
         return QDir::currentPath() + u'/';
-    return Paths::withTrailingBackslash(Paths::toLocalPath(bin));
+    return Paths::withTrailingBackslash(Paths::toLocalPath(bin, o.mappatura));
 }
 
 QString testoNumero(const QVariant& v) {
@@ -97,7 +97,7 @@ QString StampaQuery::progettoTemporaneo(const OpzioniStampaQuery& o) {
     const QString cartella =
         o.cartellaLavoro.trimmed().isEmpty()
             ? Paths::settingsFolder()
-            : Paths::withTrailingBackslash(Paths::toLocalPath(o.cartellaLavoro));
+            : Paths::withTrailingBackslash(Paths::toLocalPath(o.cartellaLavoro, o.mappatura));
     return cartella + QStringLiteral("VKSTemp.lst");
 }
 

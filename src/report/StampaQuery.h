@@ -11,6 +11,7 @@
 #include <QString>
 #include <vector>
 
+#include "core/common/Paths.h"
 #include "core/common/Prompter.h"
 #include "report/PagineTesto.h"
 #include "report/ProgettiQuery.h"
@@ -36,6 +37,7 @@ struct OpzioniStampaQuery {
     int larghezzaVistaRecord = 45;
     QString cartellaBin;     // the binaries folder: named projects in its "Report" folder
     QString cartellaLavoro;  // the user's work folder: the temporary project
+    Paths::Mapping mappatura;  // how the stored Windows folders above map to local ones
 };
 
 class StampaQuery {

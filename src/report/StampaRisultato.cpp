@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "core/common/IniFile.h"
+#include "core/common/Paths.h"
 #include "report/ImpostazioniStampaQuery.h"
 #include "report/StampaQuery.h"
 #include "report/StatoStampaQuery.h"
@@ -28,6 +30,7 @@ bool StampaRisultato(QWidget* parent, Prompter& prompter, SorgenteStampa& sorgen
     const QString file = richiesta.fileImpostazioni.isEmpty()
                              ? ImpostazioniStampaQuery::fileImpostazioni()
                              : richiesta.fileImpostazioni;
+    base.mappatura = Paths::Mapping::fromIni(IniFile(file));
     TTitStForm dialogo(prompter, richiesta.ditta, file, StampaQuery::cartellaReport(base), parent);
     dialogo.EditTitolo->setText(ImpostazioniStampaQuery::titoloPredefinito(
         richiesta.ditta, richiesta.tabella, QDate::currentDate()));

@@ -159,3 +159,23 @@ TEST_F(StampaRisultatoTest, EditReportThenOkPrintsTheDesignedProject) {
             break;
         }
 }
+
+// Folders stored as Windows paths reach their local folders through the settings
+// file's [PercorsiLinux] section: the designed project lands in the mapped work folder.
+TEST_F(StampaRisultatoTest, StoredWindowsFoldersAreMapped) {
+    QDir().mkpath(dir_.filePath("windows"));
+    QDir().mkpath(dir_.filePath("quadrel/LAVORO"));
+    QFile f(r_.fileImpostazioni);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[PercorsiLinux]\r\nC:\\QUADREL=" + dir_.filePath("quadrel").toUtf8() + "\r\n");
+    f.close();
+    r_.dirLavoro = "C:\\QUADREL\\LAVORO\\";
+    ASSERT_TRUE(stampa([](TTitStForm& d) {
+        d.ComboTipoReport->setCurrentIndex(0);
+        d.ButtonEditReport->click();
+        d.ButtonOK->click();
+    }));
+    EXPECT_EQ(uscita_->disegni, 1);
+    EXPECT_TRUE(QFile::exists(dir_.filePath("quadrel/LAVORO/VKSTemp.lst")));
+    EXPECT_EQ(QDir::current().entryList({"C:*"}), QStringList());
+}
