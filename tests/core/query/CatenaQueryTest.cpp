@@ -7,6 +7,7 @@
 #include "core/query/StoricoQuery.h"
 #include "fb/Dataset.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TabelleStorico.h"
 #include "support/TempDatabase.h"
 
 #include "../common/QtPrinters.h"
@@ -18,16 +19,10 @@ namespace {
 class CatenaQueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        t.exec(qgtest::kTabelleStorico);
         t.exec(
             "CREATE TABLE CLIENTI (CODICE INTEGER NOT NULL, NOME VARCHAR(30), DATA DATE,"
             " IMPORTO NUMERIC(15,2));\n"
-            "CREATE TABLE \"STOINT\" (Codice1 INTEGER Not Null, Codice2 Float Not Null,"
-            " Numero INTEGER Not Null, Nome VarChar(40), Mostra INTEGER, Condizione VarChar(1024),"
-            " CONSTRAINT \"STOINT_CHIAVEPRIMARIA\" PRIMARY KEY (Codice1,Codice2,Numero));\n"
-            "CREATE TABLE \"STOASP\" (Codice1 INTEGER Not Null, Codice2 Float Not Null,"
-            " NCampo INTEGER Not Null, NomeCampo VarChar(31), Dim INTEGER, Vis INTEGER,"
-            " Pos INTEGER, Raggruppa INTEGER,"
-            " CONSTRAINT \"STOASP_CHIAVEPRIMARIA\" PRIMARY KEY (Codice1,Codice2,NCampo));\n"
             "INSERT INTO CLIENTI VALUES (1, 'ROSSI', '2024-01-01', 10.25);\n"
             "INSERT INTO CLIENTI VALUES (2, 'BIANCHI', '2024-01-02', 5);\n"
             "INSERT INTO CLIENTI VALUES (3, 'VERDI', '2024-01-03', 7);\n"
@@ -204,15 +199,9 @@ TEST_F(CatenaQueryTest, LinkedQueryResultIsMadeOnceAndJoined) {
 TEST_F(CatenaQueryTest, LinkedQueryKeptInAnotherDatabaseRunsThereAndIsCopiedHere) {
     // Query 14 lives in another database, with its steps: the cities of MI.
     qgtest::TempDatabase altro;
+    altro.exec(qgtest::kTabelleStorico);
     altro.exec(
         "CREATE TABLE CITTA (CODICE INTEGER, NOME VARCHAR(30), PROV CHAR(2), ABITANTI NUMERIC(12,2));\n"
-        "CREATE TABLE \"STOINT\" (Codice1 INTEGER Not Null, Codice2 Float Not Null,"
-        " Numero INTEGER Not Null, Nome VarChar(40), Mostra INTEGER, Condizione VarChar(1024),"
-        " CONSTRAINT \"STOINT_CHIAVEPRIMARIA\" PRIMARY KEY (Codice1,Codice2,Numero));\n"
-        "CREATE TABLE \"STOASP\" (Codice1 INTEGER Not Null, Codice2 Float Not Null,"
-        " NCampo INTEGER Not Null, NomeCampo VarChar(31), Dim INTEGER, Vis INTEGER,"
-        " Pos INTEGER, Raggruppa INTEGER,"
-        " CONSTRAINT \"STOASP_CHIAVEPRIMARIA\" PRIMARY KEY (Codice1,Codice2,NCampo));\n"
         "INSERT INTO CITTA VALUES (1, 'MILANO', 'MI', 1371498.5);\n"
         "INSERT INTO CITTA VALUES (2, 'ROMA', 'RM', 2749031);\n"
         "INSERT INTO CITTA VALUES (3, 'MONZA', 'MI', NULL);\n");

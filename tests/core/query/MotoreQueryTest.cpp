@@ -7,6 +7,7 @@
 #include "core/query/StoricoQuery.h"
 #include "fb/Dataset.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TabelleStorico.h"
 #include "support/TempDatabase.h"
 
 #include "../common/QtPrinters.h"
@@ -20,18 +21,12 @@ const QString kAcute = QString(QChar(0x00B4));
 class MotoreQueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        t.exec(qgtest::kTabelleStorico);
         t.exec(
             "CREATE TABLE CLIENTI (CODICE INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(30),"
             " NOTE BLOB SUB_TYPE 1, DATA DATE, IMPORTO DOUBLE PRECISION, CODCITTA INTEGER);\n"
             "CREATE TABLE CITTA (CODICE INTEGER NOT NULL, NOME VARCHAR(30), PROV CHAR(2));\n"
             "CREATE TABLE PROVINCE (SIGLA CHAR(2), DESCR VARCHAR(30));\n"
-            "CREATE TABLE \"STOINT\" (Codice1 INTEGER Not Null, Codice2 Float Not Null,"
-            " Numero INTEGER Not Null, Nome VarChar(40), Mostra INTEGER, Condizione VarChar(1024),"
-            " CONSTRAINT \"STOINT_CHIAVEPRIMARIA\" PRIMARY KEY (Codice1,Codice2,Numero));\n"
-            "CREATE TABLE \"STOASP\" (Codice1 INTEGER Not Null, Codice2 Float Not Null,"
-            " NCampo INTEGER Not Null, NomeCampo VarChar(31), Dim INTEGER, Vis INTEGER,"
-            " Pos INTEGER, Raggruppa INTEGER,"
-            " CONSTRAINT \"STOASP_CHIAVEPRIMARIA\" PRIMARY KEY (Codice1,Codice2,NCampo));\n"
             "INSERT INTO CITTA VALUES (1, 'MILANO', 'MI');\n"
             "INSERT INTO CITTA VALUES (2, 'ROMA', 'RM');\n"
             "INSERT INTO PROVINCE VALUES ('MI', 'Milano');\n"

@@ -24,6 +24,7 @@
 #include "fb/Table.h"
 #include "fb/Transaction.h"
 #include "support/ScriptedPrompter.h"
+#include "support/TabelleStorico.h"
 #include "support/TempDatabase.h"
 #include "ui/query/DefinizioneModel.h"
 #include "ui/query/RisultatoModel.h"
@@ -350,14 +351,7 @@ TEST_F(DialoghiDefinizioneTest, ChainActionsOutsideHistoryMode) {
 }
 
 TEST_F(DialoghiDefinizioneTest, F12GoesForwardUnderTheSemaphoreAndF11GoesBack) {
-    t.exec(
-        "CREATE TABLE \"STOINT\" (Codice1 INTEGER Not Null, Codice2 Float Not Null,"
-        " Numero INTEGER Not Null, Nome VarChar(40), Mostra INTEGER, Condizione VarChar(1024),"
-        " CONSTRAINT \"STOINT_CHIAVEPRIMARIA\" PRIMARY KEY (Codice1,Codice2,Numero));\n"
-        "CREATE TABLE \"STOASP\" (Codice1 INTEGER Not Null, Codice2 Float Not Null,"
-        " NCampo INTEGER Not Null, NomeCampo VarChar(31), Dim INTEGER, Vis INTEGER,"
-        " Pos INTEGER, Raggruppa INTEGER,"
-        " CONSTRAINT \"STOASP_CHIAVEPRIMARIA\" PRIMARY KEY (Codice1,Codice2,NCampo));\n");
+    t.exec(qgtest::kTabelleStorico);
     auto f = apri("CLIENTI", 7);
     {
         // Another session of the same user holds the chain.
@@ -385,14 +379,7 @@ TEST_F(DialoghiDefinizioneTest, F12GoesForwardUnderTheSemaphoreAndF11GoesBack) {
 }
 
 TEST_F(DialoghiDefinizioneTest, ClosingAChangedStepWithASuccessorValidatesItFirst) {
-    t.exec(
-        "CREATE TABLE \"STOINT\" (Codice1 INTEGER Not Null, Codice2 Float Not Null,"
-        " Numero INTEGER Not Null, Nome VarChar(40), Mostra INTEGER, Condizione VarChar(1024),"
-        " CONSTRAINT \"STOINT_CHIAVEPRIMARIA\" PRIMARY KEY (Codice1,Codice2,Numero));\n"
-        "CREATE TABLE \"STOASP\" (Codice1 INTEGER Not Null, Codice2 Float Not Null,"
-        " NCampo INTEGER Not Null, NomeCampo VarChar(31), Dim INTEGER, Vis INTEGER,"
-        " Pos INTEGER, Raggruppa INTEGER,"
-        " CONSTRAINT \"STOASP_CHIAVEPRIMARIA\" PRIMARY KEY (Codice1,Codice2,NCampo));\n");
+    t.exec(qgtest::kTabelleStorico);
     auto f = apri("CLIENTI", 7);
     tasto(*f, 0, Qt::Key_F12);
     ASSERT_EQ(f->livello(), 1) << prompter.messages().join('\n').toStdString();
