@@ -7,6 +7,7 @@
 
 #include "core/common/Formats.h"
 #include "ui/common/TEditData.h"
+#include "ui/common/PulsantiDialogo.h"
 
 namespace qg {
 
@@ -14,21 +15,15 @@ TQimDataForm::TQimDataForm(QWidget* owner) : QDialog(owner) {
     Label1 = new QLabel(QStringLiteral("Inserisci la data:"), this);
     EditData1 = new TEditData(this);
     Label1->setBuddy(EditData1);
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    QHBoxLayout* bottoni = RigaOkAnnulla(this, ButtonOK, ButtonAnnulla);
     ButtonOK->setDefault(true);
 
-    auto* bottoni = new QHBoxLayout;
-    bottoni->addStretch();
-    bottoni->addWidget(ButtonOK);
-    bottoni->addWidget(ButtonAnnulla);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(EditData1);
     layout->addLayout(bottoni);
 
     connect(ButtonOK, &QPushButton::clicked, this, [this] { conferma(); });
-    connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(250);
 }
 

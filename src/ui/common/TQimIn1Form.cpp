@@ -6,27 +6,23 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/common/PulsantiDialogo.h"
+
 namespace qg {
 
 TQimIn1Form::TQimIn1Form(QWidget* owner) : QDialog(owner) {
     Label1 = new QLabel(QStringLiteral("Inserisci il valore:"), this);
     Edit1 = new QLineEdit(this);
     Label1->setBuddy(Edit1);
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    QHBoxLayout* bottoni = RigaOkAnnulla(this, ButtonOK, ButtonAnnulla);
     ButtonOK->setDefault(true);
 
-    auto* bottoni = new QHBoxLayout;
-    bottoni->addStretch();
-    bottoni->addWidget(ButtonOK);
-    bottoni->addWidget(ButtonAnnulla);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addWidget(Edit1);
     layout->addLayout(bottoni);
 
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(300);
 }
 

@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "ui/common/PulsantiDialogo.h"
+
 namespace qg {
 
 TQimIn2Form::TQimIn2Form(QWidget* owner) : QDialog(owner) {
@@ -13,24 +15,18 @@ TQimIn2Form::TQimIn2Form(QWidget* owner) : QDialog(owner) {
     Edit1 = new QLineEdit(this);
     Edit2 = new QLineEdit(this);
     Label1->setBuddy(Edit1);
-    ButtonOK = new QPushButton(QStringLiteral("OK"), this);
-    ButtonAnnulla = new QPushButton(QStringLiteral("Annulla"), this);
+    QHBoxLayout* bottoni = RigaOkAnnulla(this, ButtonOK, ButtonAnnulla);
     ButtonOK->setDefault(true);
 
     auto* valori = new QHBoxLayout;
     valori->addWidget(Edit1);
     valori->addWidget(Edit2);
-    auto* bottoni = new QHBoxLayout;
-    bottoni->addStretch();
-    bottoni->addWidget(ButtonOK);
-    bottoni->addWidget(ButtonAnnulla);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Label1);
     layout->addLayout(valori);
     layout->addLayout(bottoni);
 
     connect(ButtonOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ButtonAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     setMinimumWidth(300);
 }
 
