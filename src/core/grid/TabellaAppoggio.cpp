@@ -47,7 +47,9 @@ void CopiaInTabellaAppoggio(const MemTable& t, fb::Table& appoggio) {
 
         QStringList campi, segnaposti;
         for (int c = 0; c < t.fieldCount(); ++c) {
-            campi << SqlText::quoteIdentifier(t.field(c).name);
+            // Columns made without quotes are upper case, whatever the spelling of
+            // the memory field.
+            campi << SqlText::quoteIdentifier(t.field(c).name.toUpper());
             segnaposti << QStringLiteral("?");
         }
         fb::Statement ins(db, tr);

@@ -162,6 +162,8 @@ bool MotoreQuery::Interroga(int primo, int ultimo, const Definizione& def, const
 
 bool MotoreQuery::EseguiInterrogazione(const Definizione& def, const ParametriEsecuzione& p) {
     const QString tabella = tabellaInterrogata(p);
+    // A new result: the grouping codes of the previous one name other fields.
+    raggruppa_.azzera();
     bool ok = false;
     try {
         CatalogoQuery catalogo;

@@ -7,8 +7,10 @@
 #include "core/common/Formats.h"
 #include "core/grid/GridSorgenteDataset.h"
 #include "core/grid/GridSorgenteMemTable.h"
+#include "core/query/CodiciRaggruppamento.h"
 #include "core/query/MotoreQuery.h"
 #include "fb/Dataset.h"
+#include "fb/Error.h"
 
 namespace qg {
 
@@ -31,14 +33,15 @@ void RisultatoModel::imposta(MotoreQuery* motore) {
         else if (motore_->risultato().active())
             sorgente_ = std::make_unique<GridSorgenteDataset>(motore_->risultato());
     }
+    errore_.clear();
     if (sorgente_) {
         // The first screen is read at once.
         if (sorgente_->righe() < kBlocco && sorgente_->altreRighe())
-            sorgente_->leggiAltre(kBlocco - sorgente_->righe());
+            leggi(kBlocco - sorgente_->righe());
         righe_ = std::min(sorgente_->righe(), kBlocco);
     }
-    tipi_.assign(size_t(campi()), 0);
     endResetModel();
+    if (!errore_.isEmpty()) emit letturaFallita(errore_);
 }
 
 int RisultatoModel::campi() const { return sorgente_ ? sorgente_->campi() : 0; }
@@ -70,13 +73,26 @@ int RisultatoModel::larghezzaCampo(int campo) const {
 }
 
 int RisultatoModel::tipoRaggruppamento(int campo) const {
-    return campo >= 0 && campo < int(tipi_.size()) ? tipi_[size_t(campo)] : 0;
+    if (!motore_ || campo < 0 || campo >= campi()) return 0;
+    return CodiciRaggruppamento::tipoCifre(motore_->raggruppa().codice(campo));
 }
 
 void RisultatoModel::setTipoRaggruppamento(int campo, int tipo) {
-    if (campo < 0 || campo >= int(tipi_.size())) return;
-    tipi_[size_t(campo)] = tipo;
+    if (!motore_ || campo < 0 || campo >= campi()) return;
+    const int codice = motore_->raggruppa().codice(campo);
+    motore_->raggruppa().imposta(campo, codice - codice % 10 + tipo);
     if (righe_ > 0) emit dataChanged(index(0, campo), index(righe_ - 1, campo));
+}
+
+bool RisultatoModel::leggi(int quante) {
+    if (!errore_.isEmpty()) return false;
+    try {
+        sorgente_->leggiAltre(quante);
+        return true;
+    } catch (const fb::Error& e) {
+        errore_ = QString::fromStdString(e.what());
+        return false;
+    }
 }
 
 void RisultatoModel::cicla(int campo) {
@@ -85,7 +101,14 @@ void RisultatoModel::cicla(int campo) {
 
 int RisultatoModel::contaRecord() {
     if (!sorgente_) return 0;
-    sorgente_->leggiTutte();
+    if (errore_.isEmpty()) {
+        try {
+            sorgente_->leggiTutte();
+        } catch (const fb::Error& e) {
+            errore_ = QString::fromStdString(e.what());
+            emit letturaFallita(errore_);
+        }
+    }
     const int tutte = sorgente_->righe();
     if (tutte > righe_) {
         beginInsertRows({}, righe_, tutte - 1);
@@ -155,18 +178,21 @@ QVariant RisultatoModel::headerData(int section, Qt::Orientation o, int role) co
 
 bool RisultatoModel::canFetchMore(const QModelIndex& parent) const {
     if (parent.isValid() || !sorgente_) return false;
-    return righe_ < sorgente_->righe() || sorgente_->altreRighe();
+    return righe_ < sorgente_->righe() || (errore_.isEmpty() && sorgente_->altreRighe());
 }
 
 void RisultatoModel::fetchMore(const QModelIndex& parent) {
     if (parent.isValid() || !sorgente_) return;
-    if (sorgente_->righe() < righe_ + kBlocco && sorgente_->altreRighe())
-        sorgente_->leggiAltre(righe_ + kBlocco - sorgente_->righe());
+    bool fallita = false;
+    if (sorgente_->righe() < righe_ + kBlocco && errore_.isEmpty() && sorgente_->altreRighe())
+        fallita = !leggi(righe_ + kBlocco - sorgente_->righe());
     const int nuove = std::min(sorgente_->righe(), righe_ + kBlocco);
-    if (nuove <= righe_) return;
-    beginInsertRows({}, righe_, nuove - 1);
-    righe_ = nuove;
-    endInsertRows();
+    if (nuove > righe_) {
+        beginInsertRows({}, righe_, nuove - 1);
+        righe_ = nuove;
+        endInsertRows();
+    }
+    if (fallita) emit letturaFallita(errore_);
 }
 
 }  // namespace qg

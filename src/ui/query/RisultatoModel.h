@@ -19,7 +19,7 @@ public:
     explicit RisultatoModel(QObject* parent = nullptr);
     ~RisultatoModel() override;
 
-    // A new result (nullptr: none); every grouping type back to 0.
+    // A new result (nullptr: none).
     void imposta(MotoreQuery* motore);
     MotoreQuery* motore() const { return motore_; }
 
@@ -31,6 +31,8 @@ public:
     bool eMemo(int campo) const;
     int larghezzaCampo(int campo) const;  // display width in characters
 
+    // Digit grouping G of a field, kept in the engine's grouping codes, which the
+    // stored look, the print and the export read too.
     int tipoRaggruppamento(int campo) const;
     void setTipoRaggruppamento(int campo, int tipo);
     // F5: 0 -> 1 -> 2 -> 0.
@@ -38,6 +40,8 @@ public:
 
     // Every row, read in full.
     int contaRecord();
+    // A row the server could not deliver stops the reading; its error text.
+    const QString& erroreLettura() const { return errore_; }
     // The value as the grid draws it.
     QString testo(int riga, int campo) const;
     // The value's full text (memo and blob fields as text).
@@ -53,13 +57,21 @@ public:
     // The number as grouping type 1 or 2 draws it ("" for zero).
     static QString formatta(double valore, int tipo);
 
+signals:
+    // The server failed on a row while the view was reading.
+    void letturaFallita(const QString& errore);
+
 private:
     double numero(int riga, int campo) const;
 
     MotoreQuery* motore_ = nullptr;
     std::unique_ptr<GridSorgente> sorgente_;
-    std::vector<int> tipi_;
+    // Reads more rows of the source; false (and the error kept, further reading
+    // stopped) when the server fails on a row.
+    bool leggi(int quante);
+
     int righe_ = 0;
+    QString errore_;
 };
 
 }  // namespace qg

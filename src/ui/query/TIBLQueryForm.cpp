@@ -230,6 +230,8 @@ void TIBLQueryForm::costruisciRisultato() {
 
     pagineRisultato_ = new QStackedWidget(pagina);
     risModel_ = new RisultatoModel(this);
+    connect(risModel_, &RisultatoModel::letturaFallita, this,
+            [this](const QString& errore) { prompter_->error(errore); });
     risGrid_ = new QTableView(pagineRisultato_);
     risGrid_->setModel(risModel_);
     risGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -363,14 +365,16 @@ bool TIBLQueryForm::EseguiQuery() {
     risModel_->imposta(nullptr);
     bool ok = false;
     try {
+        // Every run reads the data as they are now: the default transaction is
+        // ended and started again.
+        motore_->rilascia();
+        fb::Transaction& tr = db_->defaultTransaction();
+        if (tr.active()) tr.commit();
+        tr.start();
         if (catena_) {
             ok = catena_->esegui();
         } else {
             if (!TestQueryCollegate(*db_, *prompter_, def_)) return false;
-            motore_->rilascia();
-            fb::Transaction& tr = db_->defaultTransaction();
-            if (tr.active()) tr.commit();
-            tr.start();
             ParametriEsecuzione p;
             p.tabellaPrincipale = tabella_;
             p.area = Area;
@@ -731,11 +735,19 @@ void TIBLQueryForm::Chiudi() {
                     storico.salvaAspetto(area, codice, aspetto);
             }
         } catch (const fb::Error& e) {
+            // Nothing was stored: the window stays, with the definition as edited.
             prompter_->error(QString::fromStdString(e.what()));
+            return;
         }
     }
     if (catena_ && catena_->livello() > 0) {
-        catena_->PassaAQueryPrecedente(true);
+        // The questions about this step were asked above.
+        try {
+            catena_->PassaAQueryPrecedente(!Storico);
+        } catch (const fb::Error& e) {
+            prompter_->error(QString::fromStdString(e.what()));
+            return;
+        }
         dopoCambioPasso();
         return;
     }

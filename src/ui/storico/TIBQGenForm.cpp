@@ -1,5 +1,6 @@
 #include "ui/storico/TIBQGenForm.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -228,6 +229,10 @@ void TIBQGenForm::aggiornaStato() {
     ButtonAnnulla->setEnabled(!consulta);
     ButtonStorico->setVisible(!storico_);
     Grid->setEnabled(consulta);
+    // The definition file commands (F9 to F12) and the renumbering work on the list:
+    // not while a record is being edited.
+    for (QAction* a : PopupMenu->actions())
+        if (a->parent() == PopupMenu) a->setEnabled(consulta);
     if (storico_) {
         for (QLineEdit* e : {EditTitolo, EditNomeExport}) e->setReadOnly(consulta);
         EditNote->setReadOnly(consulta);

@@ -137,11 +137,14 @@ TEST_F(QueryFormTest, F5CyclesDigitGroupingOnADoubleColumnAndF3KeepsOneColumn) {
     const struct {
         const char* uno;
         const char* zero;
-    } attesi[] = {{"1.234,56", ""}, {"1.235", ""}, {"1234,56", "0"}};
+        int cifre;
+    } attesi[] = {{"1.234,56", "", 1}, {"1.235", "", 2}, {"1234,56", "0", 0}};
     for (const auto& a : attesi) {
         tasto(g, 0, prezzo, Qt::Key_F5);
         EXPECT_EQ(cella(0), QString::fromUtf8(a.uno));
         EXPECT_EQ(cella(1), QString::fromUtf8(a.zero));
+        // The engine's grouping code holds it, for the look, the print and the export.
+        EXPECT_EQ(f->motore().raggruppa().codice(prezzo) % 10, a.cifre);
     }
     // Grouping does nothing to an integer column.
     tasto(g, 0, 0, Qt::Key_F5);
@@ -212,6 +215,25 @@ TEST_F(QueryFormTest, CopySqlPutsTheStatementWithDoubledQuotesOnTheClipboard) {
     EXPECT_TRUE(sql.contains(QStringLiteral("''Art 1''"))) << sql.toStdString();
     // Nothing ran: the window stays on the definition.
     EXPECT_EQ(f->vista(), TIBLQueryForm::Vista::Definizione);
+}
+
+// A row the server cannot deliver (a division by zero at row 150) stops the reading
+// with the server's error instead of ending the program; the rows before it stay.
+TEST_F(QueryFormTest, AFailingRowStopsTheReadingWithTheServersError) {
+    auto f = apri();
+    f->definizione()[0].Condizione = QStringLiteral("(CALC (1/(CODICE-150)) AS X)");
+    ASSERT_TRUE(f->EseguiQuery()) << prompter.messages().join('\n').toStdString();
+    RisultatoModel* m = f->modelloRisultato();
+    while (m->canFetchMore({})) m->fetchMore({});
+    EXPECT_EQ(m->rowCount(), 149);
+    ASSERT_EQ(prompter.messages().size(), 1);
+    EXPECT_TRUE(prompter.messages()[0].startsWith("error: ")) << prompter.messages()[0].toStdString();
+    EXPECT_TRUE(prompter.messages()[0].contains("divide", Qt::CaseInsensitive) ||
+                prompter.messages()[0].contains("zero", Qt::CaseInsensitive))
+        << prompter.messages()[0].toStdString();
+    // Counting the records does not try again.
+    EXPECT_EQ(m->contaRecord(), 149);
+    EXPECT_EQ(prompter.messages().size(), 1);
 }
 
 }  // namespace

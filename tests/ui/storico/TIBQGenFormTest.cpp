@@ -122,6 +122,9 @@ TEST_F(QGenForm, HistoryModeRefusesToCloseWhileEditing) {
     f->ButtonNuovo->click();
     EXPECT_EQ(f->EditCodice->text(), "1");
     EXPECT_TRUE(f->ButtonMemorizza->isEnabled());
+    // The list's file and clipboard commands wait until the record is stored.
+    for (QAction* a : f->PopupMenu->actions())
+        if (a->parent() == f->PopupMenu) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
     EXPECT_FALSE(f->close());
     EXPECT_EQ(
         p.messages().last(),
