@@ -108,7 +108,12 @@ void reale(std::string& out, double v) {
     int len = 0;
     cif[len++] = t[0];
     for (size_t i = 2; i < e; ++i) cif[len++] = t[i];
-    const int punto = std::atoi(buf + e + 1) + 1;
+    // The exponent ends where to_chars stopped: the buffer holds no terminating zero.
+    int esponente = 0;
+    const char* ie = t.data() + e + 1;
+    if (*ie == '+') ++ie;
+    std::from_chars(ie, t.data() + t.size(), esponente);
+    const int punto = esponente + 1;
     // Whole part: the digits before the point, zeros past the last; "0" when none.
     std::string intera;
     if (punto > 0) {
