@@ -499,6 +499,9 @@ void TIBLQueryForm::F3Risultato(int campo) {
         if (!risGrid_->isColumnHidden(c)) ++visibili;
     if (visibili <= 1) return;
     risGrid_->setColumnHidden(campo, true);
+    // The field leaves the result for the print, the export and the stored look too.
+    if (!motore_->risultatoLocale() && motore_->risultato().active())
+        motore_->risultato().fieldDef(campo).visible = false;
     statoStampa_->invalidaLayout();
 }
 
@@ -508,8 +511,13 @@ void TIBLQueryForm::F4Risultato() {
     if (!motore_->risultatoLocale() && motore_->risultato().active()) {
         risModel_->imposta(nullptr);
         fb::Dataset& ds = motore_->risultato();
-        ds.close();
-        ds.open();
+        try {
+            ds.close();
+            ds.open();
+        } catch (const fb::Error& e) {
+            prompter_->error(QString::fromStdString(e.what()));
+            return;
+        }
         for (int c = 0; c < ds.fieldCount(); ++c) {
             fb::FieldDef& f = ds.fieldDef(c);
             f.displayLabel.clear();

@@ -155,9 +155,13 @@ TEST_F(QueryFormTest, F5CyclesDigitGroupingOnADoubleColumnAndF3KeepsOneColumn) {
     int visibili = 0;
     for (int c = 0; c < 4; ++c) visibili += g->isColumnHidden(c) ? 0 : 1;
     EXPECT_EQ(visibili, 1);
+    // The print, the export and the stored look leave them out too.
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(f->motore().risultato().fieldDefs()[size_t(c)].visible, !g->isColumnHidden(c)) << c;
     // F4 brings every column back.
     tasto(g, 0, 3, Qt::Key_F4);
     for (int c = 0; c < 4; ++c) EXPECT_FALSE(g->isColumnHidden(c));
+    for (int c = 0; c < 4; ++c) EXPECT_TRUE(f->motore().risultato().fieldDefs()[size_t(c)].visible);
 }
 
 TEST_F(QueryFormTest, RecordViewWrapsMemosAtOneHundredCharacters) {
