@@ -4,11 +4,11 @@
 // question gets the same answer and every input or choice is cancelled.
 #include <cstdio>
 
-#include "core/common/Prompter.h"
+#include "core/common/PrompterSenzaScelte.h"
 
 namespace qgbench {
 
-class BenchPrompter final : public qg::Prompter {
+class BenchPrompter final : public qg::PrompterSenzaScelte {
 public:
     explicit BenchPrompter(const char* nome, Answer risposta = Answer::Cancel)
         : nome_(nome), risposta_(risposta) {}
@@ -17,13 +17,6 @@ public:
     void warning(const QString& t) override { stampa(t); }
     void error(const QString& t) override { stampa(t); }
     Answer question(const QString&, Buttons) override { return risposta_; }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
-    bool inputTwo(const QString&, const QString&, QString&, QString&) override { return false; }
-    bool inputDate(const QString&, const QString&, QDate&) override { return false; }
-    bool chooseOpenFile(const QString&, const QString&, QString&) override { return false; }
-    bool chooseSaveFile(const QString&, const QString&, QString&) override { return false; }
-    bool chooseFolder(const QString&, QString&) override { return false; }
-    bool chooseTable(const QString&, const QStringList&, QString&) override { return false; }
 
 private:
     void stampa(const QString& t) const { std::fprintf(stderr, "%s: %s\n", nome_, t.toUtf8().constData()); }

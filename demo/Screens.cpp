@@ -22,7 +22,7 @@
 #include "core/common/Cp1252.h"
 #include "core/common/IniFile.h"
 #include "core/common/Progress.h"
-#include "core/common/Prompter.h"
+#include "core/common/PrompterSenzaScelte.h"
 #include "core/query/MotoreQuery.h"
 #include "core/session/AttivaDatabase.h"
 #include "fb/Database.h"
@@ -64,7 +64,7 @@ void salva(QWidget& w, const QString& file) {
 
 // No one answers: every message goes to the standard error, every question is
 // declined, every choice cancelled.
-class PrompterMuto : public qg::Prompter {
+class PrompterMuto : public qg::PrompterSenzaScelte {
 public:
     void info(const QString& t) override { riporta("info", t); }
     void warning(const QString& t) override { riporta("warning", t); }
@@ -73,13 +73,6 @@ public:
         riporta("question", t);
         return (b & Cancel) ? Answer::Cancel : Answer::No;
     }
-    bool inputText(const QString&, const QString&, QString&) override { return false; }
-    bool inputTwo(const QString&, const QString&, QString&, QString&) override { return false; }
-    bool inputDate(const QString&, const QString&, QDate&) override { return false; }
-    bool chooseOpenFile(const QString&, const QString&, QString&) override { return false; }
-    bool chooseSaveFile(const QString&, const QString&, QString&) override { return false; }
-    bool chooseFolder(const QString&, QString&) override { return false; }
-    bool chooseTable(const QString&, const QStringList&, QString&) override { return false; }
 
 private:
     static void riporta(const char* tipo, const QString& t) {
