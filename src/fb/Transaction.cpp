@@ -21,6 +21,11 @@ Transaction::Transaction(Database& db, std::vector<std::string> params)
     db_->registerTransaction(this);
 }
 
+Transaction::Transaction(Database& db, TransactionOptions options)
+    : db_(&db), options_(std::make_unique<TransactionOptions>(std::move(options))) {
+    db_->registerTransaction(this);
+}
+
 Transaction::~Transaction() {
     if (active()) {
         try {
@@ -41,6 +46,7 @@ std::vector<std::string> Transaction::paramsFromMask(uint32_t mask) {
 }
 
 std::string Transaction::buildTpb() const {
+    if (options_) return options_->parameterBlock();
     std::string tpb;
     if (params_.empty()) return tpb;
     tpb += char(isc_tpb_version3);

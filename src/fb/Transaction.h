@@ -5,8 +5,11 @@
 #include <ibase.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
+
+#include "fb/TransactionOptions.h"
 
 namespace fb {
 
@@ -15,13 +18,21 @@ class Database;
 class Transaction {
 public:
     explicit Transaction(Database& db, std::vector<std::string> params = {});
+    Transaction(Database& db, TransactionOptions options);
     ~Transaction();
     Transaction(const Transaction&) = delete;
     Transaction& operator=(const Transaction&) = delete;
 
     Database& database() const noexcept { return *db_; }
 
-    void setParams(std::vector<std::string> params) { params_ = std::move(params); }
+    void setParams(std::vector<std::string> params) {
+        params_ = std::move(params);
+        options_.reset();
+    }
+    void setOptions(TransactionOptions options) {
+        params_.clear();
+        options_ = std::make_unique<TransactionOptions>(std::move(options));
+    }
     const std::vector<std::string>& params() const noexcept { return params_; }
     // The lines of a mask: bit i (1..20) selects the i-th name of consistency,
     // concurrency, shared, protected, exclusive, wait, nowait, read, write,
@@ -50,6 +61,7 @@ private:
 
     Database* db_;
     std::vector<std::string> params_;
+    std::unique_ptr<TransactionOptions> options_;
     isc_tr_handle handle_ = 0;
 };
 
