@@ -1,0 +1,15 @@
+#pragma once
+// What a run of querygen-batch receives from the program entry.
+#include <QString>
+#include <ostream>
+
+namespace qg {
+
+struct AmbienteBatch {
+    std::ostream* out = nullptr;  // rows and results
+    std::ostream* err = nullptr;  // the system's messages, progress, usage
+    bool terminale = false;       // standard error is a terminal: show progress
+    QString fileImpostazioni;     // the settings file (credentials, path mapping)
+};
+
+}  // namespace qg
