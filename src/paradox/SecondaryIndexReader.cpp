@@ -15,27 +15,6 @@
 namespace px {
 namespace {
 
-std::string upper(std::string_view s) {
-    std::string out(s);
-    for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return out;
-}
-
-std::string extensionOf(const std::string& fileName) {
-    auto dot = fileName.rfind('.');
-    return dot == std::string::npos ? std::string() : upper(fileName.substr(dot + 1));
-}
-
-// The number in an index file's extension: the field number of ".Xnn", the
-// index number of ".XGn".
-int extensionNumber(const std::string& ext) {
-    if (TableFiles::isCompositeIndex(ext)) {
-        char c = ext[2];
-        return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'A' + 10;
-    }
-    return std::stoi(ext.substr(1), nullptr, 16);
-}
-
 // Up to the first max bytes of a file.
 std::string readHead(const std::string& path, size_t max) {
     std::string bytes;
@@ -118,7 +97,7 @@ IndexInfo SecondaryIndexReader::read(const std::string& folder, const std::strin
         info.name = fileName;
         return info;
     };
-    const std::string ext = extensionOf(fileName);
+    const std::string ext = TableFiles::upperExtension(fileName);
     const bool single = TableFiles::isSingleFieldIndex(ext);
     if (!single && !TableFiles::isCompositeIndex(ext)) return fail("nome di file non previsto");
 
@@ -161,8 +140,8 @@ IndexInfo SecondaryIndexReader::read(const std::string& folder, const std::strin
     // the field numbers when the others are 0, else the fewest that fit.
     std::vector<size_t> candidates;
     if (single) {
-        if (numbers[0] == 0) numbers[0] = static_cast<unsigned>(extensionNumber(ext));
-        if (static_cast<int>(numbers[0]) != extensionNumber(ext)) {
+        if (numbers[0] == 0) numbers[0] = static_cast<unsigned>(TableFiles::indexNumber(ext));
+        if (static_cast<int>(numbers[0]) != TableFiles::indexNumber(ext)) {
             return fail("campo dell'indice diverso da quello del nome");
         }
         candidates = {1};
@@ -197,10 +176,10 @@ std::vector<IndexInfo> SecondaryIndexReader::readAll(const std::string& folder,
         return TableFiles::isIndexFile(e) && e[0] == 'X';
     });
     std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        std::string ea = extensionOf(a), eb = extensionOf(b);
+        std::string ea = TableFiles::upperExtension(a), eb = TableFiles::upperExtension(b);
         bool ga = TableFiles::isCompositeIndex(ea), gb = TableFiles::isCompositeIndex(eb);
         if (ga != gb) return gb;  // one-field indexes first
-        if (extensionNumber(ea) != extensionNumber(eb)) return extensionNumber(ea) < extensionNumber(eb);
+        if (TableFiles::indexNumber(ea) != TableFiles::indexNumber(eb)) return TableFiles::indexNumber(ea) < TableFiles::indexNumber(eb);
         return a < b;
     });
     std::vector<IndexInfo> out;

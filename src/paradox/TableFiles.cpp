@@ -78,6 +78,18 @@ bool TableFiles::isIndexFile(std::string_view e) noexcept {
     return isSingleFieldIndex(e) || isCompositeIndex(e);
 }
 
+int TableFiles::indexNumber(std::string_view e) noexcept {
+    auto digit = [](char c) {
+        return std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'A' + 10;
+    };
+    return isCompositeIndex(e) ? digit(e[2]) : digit(e[1]) * 16 + digit(e[2]);
+}
+
+std::string TableFiles::upperExtension(std::string_view fileName) {
+    auto dot = fileName.rfind('.');
+    return dot == std::string_view::npos ? std::string() : upper(fileName.substr(dot + 1));
+}
+
 bool TableFiles::isFamily(std::string_view e) noexcept {
     return e == "PX" || e == "MB" || e == "VAL" || isIndexFile(e);
 }

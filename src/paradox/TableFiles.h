@@ -57,6 +57,11 @@ public:
     static bool isCompositeIndex(std::string_view upperExt) noexcept;
     static bool isIndexFile(std::string_view upperExt) noexcept;
     static bool isFamily(std::string_view upperExt) noexcept;
+    // The number in an index file's extension: the field number of ".Xnn",
+    // the index's number of ".XGn" (0-9, then A-Z for 10-35).
+    static int indexNumber(std::string_view upperExt) noexcept;
+    // A file name's extension in upper case; empty when it has none.
+    static std::string upperExtension(std::string_view fileName);
 
 private:
     void syncFolder() const;

@@ -17,16 +17,6 @@ namespace {
 
 constexpr long kMemoBlock = 4096;
 
-std::string extensionOf(const std::string& name) {
-    auto dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot + 1);
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 }  // namespace
 
 void TableWriter::padMemoFile(FILE* stream) {
@@ -107,10 +97,8 @@ std::vector<std::pair<IndexInfo, std::string>> TableWriter::indexFiles(const Tab
     std::vector<std::pair<IndexInfo, std::string>> out;
     std::vector<int> taken;  // numbers of the .XGn files
     for (const auto& index : indexes_) {
-        if (!index.file.empty() && TableFiles::isCompositeIndex(upper(extensionOf(index.file)))) {
-            char c = static_cast<char>(std::toupper(static_cast<unsigned char>(extensionOf(index.file)[2])));
-            taken.push_back(std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : c - 'A' + 10);
-        }
+        const std::string ext = TableFiles::upperExtension(index.file);
+        if (TableFiles::isCompositeIndex(ext)) taken.push_back(TableFiles::indexNumber(ext));
     }
     int nextComposite = 0;
     for (const auto& index : indexes_) {
@@ -203,12 +191,12 @@ TableWriter::Result TableWriter::write(const TableFiles& files, const std::vecto
             }
             const int perBlock = (doc.head()->px_maxtablesize * 0x400 - 6) / codec_.recordSize();
             for (const auto& [info, xName] : indexFiles(files)) {
-                std::string yExt = upper(extensionOf(xName));
+                std::string yExt = TableFiles::upperExtension(xName);
                 yExt[0] = 'Y';
                 SecondaryIndexWriter::Target target;
                 target.x = &open(xName);
                 target.y = &open(files.companion(yExt));
-                target.composite = TableFiles::isCompositeIndex(upper(extensionOf(xName)));
+                target.composite = TableFiles::isCompositeIndex(yExt);
                 target.tableName = options_.tableName;
                 target.maxTableSize = doc.head()->px_maxtablesize;
                 SecondaryIndexWriter::write(info, codec_, keyFields_, written, perBlock, target);
