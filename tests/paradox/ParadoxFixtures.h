@@ -58,9 +58,13 @@ public:
         if (ok_ && !px.empty()) {
             index_ = PX_new3(&PxlibReader::onError, nullptr, nullptr, nullptr, this);
             pxFile_ = std::fopen(px.c_str(), "rb");
+            void* ownBlocks = doc_->px_indexdata;  // the list pxlib built on opening
             ok_ = pxFile_ && PX_open_fp(index_, pxFile_) == 0 && PX_read_primary_index(index_) == 0 &&
                   PX_add_primary_index(doc_, index_) == 0;
-            if (ok_) index_ = nullptr;  // the table owns it now
+            if (ok_) {
+                index_ = nullptr;  // the table holds it now
+                doc_->free(doc_, ownBlocks);  // replaced, and left by pxlib
+            }
         }
     }
     ~PxlibReader() {
