@@ -46,7 +46,7 @@ void checkDefinition(const std::vector<FieldDef>& fields, int keyFields,
                         std::string(fieldTypeName(f.type)) + ", " + std::to_string(f.size) + ")");
         }
     }
-    if (keyFields < 0 || keyFields >= static_cast<int>(fields.size()) + (keyFields == 0 ? 1 : 0)) {
+    if (keyFields < 0 || keyFields > static_cast<int>(fields.size())) {
         throw Error("Chiave non valida per la tabella " + fileName);
     }
     for (int k = 0; k < keyFields; ++k) {
@@ -518,7 +518,7 @@ void ParadoxTable::append(const std::vector<std::string>& values) {
     }
     OrderIndex::Key key;
     if (d.created && d.primaryKeys > 0) {
-        key = TableWriter::keyOf(codec, std::string(buffer.begin(), buffer.end()), d.primaryKeys);
+        key = codec.key(buffer.data(), d.primaryKeys);
         if (d.keys.count(key)) {
             std::string text;
             for (int i = 0; i < d.primaryKeys; ++i) text += (i ? ", " : "") + codec.text(buffer.data(), i);

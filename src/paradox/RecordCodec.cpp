@@ -211,6 +211,20 @@ OrderIndex::Part RecordCodec::part(const char* record, int i) const {
     return OrderIndex::numberPart(*number(record, i));
 }
 
+OrderIndex::Key RecordCodec::key(const char* record, const std::vector<int>& columns) const {
+    OrderIndex::Key key;
+    key.reserve(columns.size());
+    for (int c : columns) key.push_back(part(record, c));
+    return key;
+}
+
+OrderIndex::Key RecordCodec::key(const char* record, int count) const {
+    OrderIndex::Key key;
+    key.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i) key.push_back(part(record, i));
+    return key;
+}
+
 std::optional<OrderIndex::Part> RecordCodec::partOf(int i, std::string_view text) const {
     if (text.empty()) return OrderIndex::Part{};
     std::optional<double> v;

@@ -52,6 +52,9 @@ public:
     std::string blobText(int i, const std::string& stored) const;
     // Sort key of a field that is not a memo or blob kind.
     OrderIndex::Part part(const char* record, int i) const;
+    // Sort key of the fields columns, or of the first count fields.
+    OrderIndex::Key key(const char* record, const std::vector<int>& columns) const;
+    OrderIndex::Key key(const char* record, int count) const;
     // The key part a text searches for; nothing when the text is no value of
     // the field's type.
     std::optional<OrderIndex::Part> partOf(int i, std::string_view text) const;

@@ -78,7 +78,7 @@ void SecondaryIndexWriter::write(const IndexInfo& index, const RecordCodec& tabl
         }
         PX_put_data_short(x.get(), out + xcodec.offset(n - 1), 2,
                           static_cast<short>(static_cast<int>(r) / recordsPerBlock + 1));
-        for (int j = 0; j < n - 1; ++j) keys[r].push_back(xcodec.part(out, j));
+        keys[r] = xcodec.key(out, n - 1);
     }
     OrderIndex order(std::move(keys));
     for (int p = 0; p < order.size(); ++p) {

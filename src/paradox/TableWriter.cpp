@@ -40,13 +40,6 @@ std::vector<int> TableWriter::blobFields(const RecordCodec& codec) {
     return out;
 }
 
-OrderIndex::Key TableWriter::keyOf(const RecordCodec& codec, const std::string& record, int keyFields) {
-    OrderIndex::Key key;
-    key.reserve(static_cast<size_t>(keyFields));
-    for (int i = 0; i < keyFields; ++i) key.push_back(codec.part(record.data(), i));
-    return key;
-}
-
 std::vector<TableWriter::Row> TableWriter::readRows(pxdoc_t* doc, const RecordCodec& codec,
                                                     const MemoFile& memo) {
     const std::vector<int> blobs = blobFields(codec);
@@ -77,7 +70,7 @@ std::vector<int> TableWriter::keyOrder(const std::vector<Row>& rows) const {
     }
     std::vector<OrderIndex::Key> keys;
     keys.reserve(rows.size());
-    for (const auto& row : rows) keys.push_back(keyOf(codec_, row.record, keyFields_));
+    for (const auto& row : rows) keys.push_back(codec_.key(row.record.data(), keyFields_));
     OrderIndex index(keys);
     for (int p = 0; p < index.size(); ++p) {
         order[static_cast<size_t>(p)] = index.recordAt(p);

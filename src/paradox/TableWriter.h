@@ -55,8 +55,6 @@ public:
     static std::vector<Row> readRows(pxdoc_t* doc, const RecordCodec& codec, const MemoFile& memo);
     // Memo files are made of 4 KB blocks; pxlib leaves the last one short.
     static void padMemoFile(FILE* stream);
-    // Key of the first keyFields fields of a record.
-    static OrderIndex::Key keyOf(const RecordCodec& codec, const std::string& record, int keyFields);
 
 private:
     std::vector<int> keyOrder(const std::vector<Row>& rows) const;

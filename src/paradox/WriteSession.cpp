@@ -48,19 +48,12 @@ struct WriteSession::Impl {
         return i;
     }
 
-    OrderIndex::Key keyOf(const std::string& record, const std::vector<int>& columns) const {
-        OrderIndex::Key key;
-        key.reserve(columns.size());
-        for (int c : columns) key.push_back(codec.part(record.data(), c));
-        return key;
-    }
-
     RowIndex& search(const std::vector<int>& columns) {
         auto& slot = searches[columns];
         if (!slot) {
             slot = std::make_unique<RowIndex>();
             for (size_t r = 0; r < rows.size(); ++r) {
-                slot->insert(static_cast<int>(r), keyOf(rows[r].record, columns));
+                slot->insert(static_cast<int>(r), codec.key(rows[r].record.data(), columns));
             }
         }
         return *slot;
@@ -271,15 +264,15 @@ void WriteSession::post() {
         }
     }
     if (d.keyFields > 0) {
-        int holder = d.search(d.keyColumns()).find(d.keyOf(record, d.keyColumns()));
+        int holder = d.search(d.keyColumns()).find(d.codec.key(record.data(), d.keyFields));
         if (holder >= 0 && (insert || holder != d.current)) {
             throw Error("Chiave già presente nella tabella " + d.path + ": " + d.keyText(record));
         }
     }
     d.buffer.record = std::move(record);
     const int row = insert ? static_cast<int>(d.rows.size()) : d.current;
-    for (auto& [columns, index] : d.searches) {
-        if (!insert) index->erase(row);
+    if (!insert) {
+        for (auto& entry : d.searches) entry.second->erase(row);
     }
     if (insert) {
         d.rows.push_back(std::move(d.buffer));
@@ -287,7 +280,7 @@ void WriteSession::post() {
         d.rows[static_cast<size_t>(row)] = std::move(d.buffer);
     }
     for (auto& [columns, index] : d.searches) {
-        index->insert(row, d.keyOf(d.rows[static_cast<size_t>(row)].record, columns));
+        index->insert(row, d.codec.key(d.rows[static_cast<size_t>(row)].record.data(), columns));
     }
     d.nextAutoInc = next;
     d.current = row;

@@ -174,3 +174,30 @@ TEST_F(WriteSessionTest, LocatesByKeyOrNamedIndexExactlyAndRefusesDuplicateKeys)
     EXPECT_TRUE(s.locate("DESCR", {"DESCR"}, {"Rondella ]piana[ è"}));
     EXPECT_EQ(s.fieldAsString("CODICE"), "C011");
 }
+
+TEST(WriteSession, UnkeyedTableKeepsItsOrderAndNumbersNewRecords) {
+    TempFolder dir;
+    {
+        ParadoxTable t;
+        t.create(dir.path(), "righe.db", {{"Numero", px::FieldType::AutoInc, 0}, {"Nome", px::FieldType::Alpha, 20}});
+        t.append({"", "primo"});
+        t.append({"7", "secondo"});
+        t.close();
+    }
+    WriteSession s;
+    s.open(dir.path(), "RIGHE.DB");
+    EXPECT_TRUE(s.primaryKeyFields().empty());
+    ASSERT_TRUE(s.locate({"Nome"}, {"primo"}));
+    s.edit();
+    s.setField("Nome", "uno");
+    s.post();
+    s.append();
+    s.setField("Nome", "terzo");
+    s.post();
+    EXPECT_EQ(s.fieldAsString("Numero"), "8");
+    s.commit();
+
+    ParadoxTable t;
+    t.open(dir.path(), "righe.db");
+    EXPECT_EQ(pxtest::tableRows(t), (std::vector<Row>{{"1", "uno"}, {"7", "secondo"}, {"8", "terzo"}}));
+}
