@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/batch/ApriDatabaseBatch.h"
+#include "core/batch/ComandoDdl.h"
 #include "core/batch/DefinizioneLetta.h"
 #include "core/batch/EsecuzioneDefinizione.h"
 #include "core/batch/ProgressBatch.h"
@@ -26,6 +27,8 @@ namespace {
 
 const QString kEseguito = QStringLiteral("Script SQL eseguito correttamente");
 const QString kFallito = QStringLiteral("Esecuzione fallita. Controllare lo script SQL");
+// Options that may be given more than once.
+const QStringList kRipetibili = {QStringLiteral("--tabella")};
 
 std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
@@ -77,6 +80,16 @@ ComandiBatch::ComandiBatch(AmbienteBatch ambiente) : amb_(std::move(ambiente)) {
              "\"Excel X\", xls \"LibreOffice Convert XLS\" (serve LibreOffice), table\n"
              "\"Tabella Interbase\" (--export è il nome della nuova tabella)."),
          &ComandiBatch::comandoQuery},
+        {QStringLiteral("ddl"),
+         {QStringLiteral("--db"), QStringLiteral("--tabella")},
+         {},
+         QStringLiteral("ddl --db <database> [--tabella <tabella>]..."),
+         QStringLiteral(
+             "Scrive il DDL delle tabelle indicate (senza --tabella, di tutte le tabelle\n"
+             "utente con domini e generatori): domini, generatori, tabelle con chiave\n"
+             "primaria e vincoli unique, indici, chiavi esterne, check; ogni istruzione\n"
+             "termina con \";\" e si può eseguire con isql-fb in un database vuoto."),
+         &ComandiBatch::comandoDdl},
     };
 }
 
@@ -125,9 +138,10 @@ int ComandiBatch::esegui(const QStringList& argomenti) {
     for (int i = 1; i < argomenti.size(); ++i) {
         const QString& a = argomenti[i];
         if (comando->conValore.contains(a)) {
-            if (i + 1 >= argomenti.size() || o.valori.contains(a))
+            if (i + 1 >= argomenti.size() || (o.valori.contains(a) && !kRipetibili.contains(a)))
                 return usoErrato(QStringLiteral("Opzione senza valore o ripetuta: ") + a);
             o.valori.insert(a, argomenti[++i]);
+            o.ripetute[a] << argomenti[i];
         } else if (comando->senzaValore.contains(a)) {
             o.flag.insert(a);
         } else if (a.startsWith(QLatin1String("--"))) {
@@ -292,6 +306,18 @@ int ComandiBatch::comandoQuery(const Opzioni& o, Prompter& prompter, Progress& p
     }
     chiudiTransazione(db);
     return ok ? Successo : Fallimento;
+}
+
+int ComandiBatch::comandoDdl(const Opzioni& o, Prompter& prompter, Progress&) {
+    if (!o.ha(QStringLiteral("--db"))) return usoErrato(QStringLiteral("Manca --db"));
+    if (!o.posizionali.isEmpty())
+        return usoErrato(QStringLiteral("Argomento inatteso: ") + o.posizionali.first());
+    fb::Database db;
+    if (!apriDatabase(db, o.valore(QStringLiteral("--db")), prompter)) return Fallimento;
+    return ComandoDdl::esegui(db, o.ripetute.value(QStringLiteral("--tabella")), *amb_.out,
+                              prompter)
+               ? Successo
+               : Fallimento;
 }
 
 }  // namespace qg

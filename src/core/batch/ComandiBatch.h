@@ -45,6 +45,7 @@ public:
     // The options of one run, as parsed.
     struct Opzioni {
         QMap<QString, QString> valori;  // "--db" -> value
+        QMap<QString, QStringList> ripetute;  // "--tabella" -> every value, in order
         QSet<QString> flag;             // "--show-sql", "--si", "--no"
         QStringList posizionali;
         QString valore(const QString& nome) const { return valori.value(nome); }
@@ -67,6 +68,7 @@ private:
 
     int comandoSql(const Opzioni& o, Prompter& prompter, Progress& progress);
     int comandoQuery(const Opzioni& o, Prompter& prompter, Progress& progress);
+    int comandoDdl(const Opzioni& o, Prompter& prompter, Progress& progress);
 
     AmbienteBatch amb_;
     std::vector<Comando> comandi_;
