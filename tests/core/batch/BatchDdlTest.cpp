@@ -46,50 +46,45 @@ protected:
     qgtest::TempDatabase t{"WIN1252", "WIN1252"};
 };
 
-const char* const kClienti =
+const std::string kDominio = "CREATE DOMAIN D_CODICE AS INTEGER NOT NULL;\n";
+const std::string kGeneratore =
+    "CREATE SEQUENCE GEN_CLIENTI START WITH 7;\n"
+    "ALTER SEQUENCE GEN_CLIENTI RESTART WITH 7;\n";
+const std::string kClienti =
     "CREATE TABLE CLIENTI (\n"
     "  ID D_CODICE NOT NULL,\n"
     "  NOME VARCHAR(20),\n"
     "  CONSTRAINT PK_CLIENTI PRIMARY KEY (ID)\n"
     ");\n";
-const char* const kOrdini =
+const std::string kOrdini =
     "CREATE TABLE ORDINI (\n"
     "  ID INTEGER NOT NULL,\n"
     "  CLIENTE INTEGER,\n"
     "  DATA DATE,\n"
     "  PRIMARY KEY (ID)\n"
     ");\n";
+const std::string kIndice = "CREATE INDEX IX_ORDINI_DATA ON ORDINI (DATA);\n";
+const std::string kChiaveEsterna =
+    "ALTER TABLE ORDINI ADD FOREIGN KEY (CLIENTE) REFERENCES CLIENTI (ID);\n";
+const std::string kControllo = "ALTER TABLE ORDINI ADD CHECK (DATA > '2000-01-01');\n";
 
 TEST_F(BatchDdlTest, EveryTableWithItsDomainsAndGeneratorsInAnOrderAnEmptyDatabaseAccepts) {
     const Esito e = ddl({});
     EXPECT_EQ(e.codice, 0) << e.err;
     EXPECT_EQ(e.err, "");
-    EXPECT_EQ(e.out, std::string("CREATE DOMAIN D_CODICE AS INTEGER NOT NULL;\n"
-                                 "CREATE SEQUENCE GEN_ALTRO;\n"
-                                 "CREATE SEQUENCE GEN_CLIENTI START WITH 7;\n"
-                                 "ALTER SEQUENCE GEN_CLIENTI RESTART WITH 7;\n") +
-                         kClienti + kOrdini +
-                         "CREATE INDEX IX_ORDINI_DATA ON ORDINI (DATA);\n"
-                         "ALTER TABLE ORDINI ADD FOREIGN KEY (CLIENTE) REFERENCES CLIENTI (ID);\n"
-                         "ALTER TABLE ORDINI ADD CHECK (DATA > '2000-01-01');\n");
+    EXPECT_EQ(e.out, kDominio + "CREATE SEQUENCE GEN_ALTRO;\n" + kGeneratore + kClienti + kOrdini +
+                         kIndice + kChiaveEsterna + kControllo);
 }
 
 TEST_F(BatchDdlTest, NamedTablesBringWhatTheyUseAndNoKeyTowardsATableLeftOut) {
     Esito e = ddl({"--tabella", "ordini"});
     EXPECT_EQ(e.codice, 0) << e.err;
-    EXPECT_EQ(e.out, std::string(kOrdini) +
-                         "CREATE INDEX IX_ORDINI_DATA ON ORDINI (DATA);\n"
-                         "ALTER TABLE ORDINI ADD CHECK (DATA > '2000-01-01');\n");
+    EXPECT_EQ(e.out, kOrdini + kIndice + kControllo);
 
     e = ddl({"--tabella", "CLIENTI", "--tabella", "ORDINI"});
     EXPECT_EQ(e.codice, 0) << e.err;
-    EXPECT_EQ(e.out, std::string("CREATE DOMAIN D_CODICE AS INTEGER NOT NULL;\n"
-                                 "CREATE SEQUENCE GEN_CLIENTI START WITH 7;\n"
-                                 "ALTER SEQUENCE GEN_CLIENTI RESTART WITH 7;\n") +
-                         kClienti + kOrdini +
-                         "CREATE INDEX IX_ORDINI_DATA ON ORDINI (DATA);\n"
-                         "ALTER TABLE ORDINI ADD FOREIGN KEY (CLIENTE) REFERENCES CLIENTI (ID);\n"
-                         "ALTER TABLE ORDINI ADD CHECK (DATA > '2000-01-01');\n");
+    EXPECT_EQ(e.out,
+              kDominio + kGeneratore + kClienti + kOrdini + kIndice + kChiaveEsterna + kControllo);
 }
 
 TEST_F(BatchDdlTest, AnUnknownTableOrAWrongLineWritesNothing) {
