@@ -6,7 +6,10 @@
 #include <QFile>
 
 #include "core/session/DatabaseEsterno.h"
+#include "core/storico/TabellaDaInterrogare.h"
 #include "fb/Database.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDatabase.h"
 
@@ -73,6 +76,35 @@ TEST_F(DatabaseEsternoServer, AWrongPasswordAndAMissingFileHaveTheirOwnMessages)
                                              "\" non è stato trovato"}));
     EXPECT_FALSE(QFile::exists(mancante));
     EXPECT_FALSE(p.messages().join("\n").contains("sbagliata"));
+}
+
+TEST_F(DatabaseEsternoServer, AStoredQueryOnAServerPathListsAndOpensItsTable) {
+    {
+        fb::Database db;
+        db.setDatabaseName((server + ":" + file).toStdString());
+        db.setUser("SYSDBA");
+        db.setPassword(qgtest::testServerPassword());
+        db.connect();
+        fb::Transaction tr(db);
+        fb::Statement st(db, tr);
+        st.setSql("CREATE TABLE ARTICOLI (ID INTEGER)");
+        st.execute();
+        tr.commit();
+    }
+    qgtest::TempDatabase ditta;
+    const qg::ArchivioQuery archivio(
+        credenziali(QString::fromStdString(qgtest::testServerPassword())));
+    const QString percorso = server + ":" + file;
+    ScriptedPrompter p;
+    p.table("ARTICOLI");
+    QString scelta;
+    ASSERT_TRUE(qg::TabellaDaInterrogare::Scegli(ditta.db(), percorso, p, archivio, scelta))
+        << p.messages().join("\n").toStdString();
+    EXPECT_EQ(scelta, "ARTICOLI");
+    auto aperta = qg::TabellaDaInterrogare::Apri(ditta.db(), "ARTICOLI", percorso, p, archivio);
+    ASSERT_TRUE(aperta) << p.messages().join("\n").toStdString();
+    EXPECT_NE(&aperta->database(), &ditta.db());
+    EXPECT_EQ(p.messages(), QStringList{"chooseTable: ListTabForm"});
 }
 
 }  // namespace

@@ -4,17 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "core/batch/ApriDatabaseBatch.h"
 #include "core/batch/ComandoDdl.h"
 #include "core/batch/DefinizioneLetta.h"
 #include "core/batch/EsecuzioneDefinizione.h"
 #include "core/batch/ProgressBatch.h"
 #include "core/batch/PrompterBatch.h"
 #include "core/batch/UscitaRighe.h"
-#include "core/common/IniFile.h"
-#include "core/common/Paths.h"
 #include "core/export/ConvertitoreLibreOffice.h"
 #include "core/export/OpzioniEsportazione.h"
+#include "core/session/DatabaseEsterno.h"
 #include "fb/Database.h"
 #include "fb/Dataset.h"
 #include "fb/Error.h"
@@ -169,11 +167,8 @@ int ComandiBatch::esegui(const QStringList& argomenti) {
 }
 
 bool ComandiBatch::apriDatabase(fb::Database& db, const QString& nome, Prompter& prompter) {
-    Paths::Mapping mapping;
-    if (!amb_.fileImpostazioni.isEmpty() && QFile::exists(amb_.fileImpostazioni))
-        mapping = Paths::Mapping::fromIni(IniFile(amb_.fileImpostazioni));
-    ApriDatabaseBatch apri(Credenziali::predefinite(amb_.fileImpostazioni), mapping);
-    return apri.apri(db, nome, prompter);
+    return DatabaseEsterno::daImpostazioni(amb_.fileImpostazioni).apri(db, nome, prompter) ==
+           DatabaseEsterno::Esito::Aperto;
 }
 
 int ComandiBatch::comandoSql(const Opzioni& o, Prompter& prompter, Progress& progress) {
