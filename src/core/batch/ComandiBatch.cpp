@@ -65,9 +65,12 @@ int ComandiBatch::esegui(const QStringList& argomenti) {
     for (int i = 1; i < argomenti.size(); ++i) {
         const QString& a = argomenti[i];
         if (comando->conValore.contains(a)) {
-            if (i + 1 >= argomenti.size() || o.valori.contains(a))
+            const bool ripetibile = comando->ripetibili.contains(a);
+            if (i + 1 >= argomenti.size() || (o.valori.contains(a) && !ripetibile))
                 return usoErrato(QStringLiteral("Opzione senza valore o ripetuta: ") + a);
-            o.valori.insert(a, argomenti[++i]);
+            ++i;
+            if (!o.valori.contains(a)) o.valori.insert(a, argomenti[i]);
+            if (ripetibile) o.ripetute[a] << argomenti[i];
         } else if (comando->senzaValore.contains(a)) {
             o.flag.insert(a);
         } else if (a.startsWith(QLatin1String("--"))) {

@@ -24,6 +24,7 @@ using EsecutoreBatch = int (*)(const OpzioniBatch& opzioni, ContestoBatch& conte
 struct ComandoBatch {
     QString comando;          // "sql"; empty: the tool has no batch command
     QStringList conValore;    // options followed by a value
+    QStringList ripetibili;   // of those, the ones that may be given more than once
     QStringList senzaValore;  // flags
     QString sintassi;         // the usage line(s), without "querygen-batch"
     QString descrizione;      // what it does, for the usage text

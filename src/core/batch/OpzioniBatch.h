@@ -8,7 +8,8 @@
 namespace qg {
 
 struct OpzioniBatch {
-    QMap<QString, QString> valori;  // "--db" -> value
+    QMap<QString, QString> valori;  // "--db" -> value (the first, for a repeatable option)
+    QMap<QString, QStringList> ripetute;  // a repeatable option -> every value, in order
     QSet<QString> flag;             // "--show-sql", "--si", "--no"
     QStringList posizionali;
     QString valore(const QString& nome) const { return valori.value(nome); }

@@ -1,5 +1,6 @@
 #include "core/strumenti/RegistroStrumenti.h"
 
+#include "core/batch/ComandoDdl.h"
 #include "core/batch/ComandoQuery.h"
 #include "core/batch/ComandoSql.h"
 
@@ -123,6 +124,18 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
          .consenso = {}},
         // ------------------------------------------------------------ batch only
         // (.menu = M::Nessuno; the name is the command's)
+        {.nome = "ddl", .menu = M::Nessuno, .voce = {},
+         .consenso = {},
+         .batch = {.comando = "ddl",
+                   .conValore = {"--db", "--tabella"},
+                   .ripetibili = {"--tabella"},
+                   .sintassi = "ddl --db <database> [--tabella <tabella>]...",
+                   .descrizione =
+                       "Scrive il DDL delle tabelle indicate (senza --tabella, di tutte le tabelle\n"
+                       "utente con domini e generatori): domini, generatori, tabelle con chiave\n"
+                       "primaria e vincoli unique, indici, chiavi esterne, check; ogni istruzione\n"
+                       "termina con \";\" e si può eseguire con isql-fb in un database vuoto.",
+                   .esegui = EseguiComandoDdl}},
     };
     // clang-format on
     return voci;

@@ -34,9 +34,11 @@ TEST(RegistroStrumentiTest, EachEntryAsksItsConsentOnItsTables) {
         {"Sincrodatabase1", 'E', {"STOAGGSINCRODBFAST"}},
     };
     QSet<QString> nomi;
+    int voci = 0;
     for (const VoceStrumento& v : RegistroStrumenti::voci()) {
         EXPECT_FALSE(nomi.contains(v.nome)) << "twice: " << v.nome.toStdString();
         nomi.insert(v.nome);
+        if (v.menu != qg::MenuPrincipale::Nessuno) ++voci;
         char lettera = 0;
         QStringList tabelle;
         for (const Atteso& a : attesi)
@@ -49,7 +51,7 @@ TEST(RegistroStrumentiTest, EachEntryAsksItsConsentOnItsTables) {
     }
     for (const Atteso& a : attesi) EXPECT_TRUE(nomi.contains(a.nome)) << a.nome;
     // Every entry of the six menus has its row, the hidden counter import too.
-    EXPECT_EQ(nomi.size(), 31);
+    EXPECT_EQ(voci, 31);
     const VoceStrumento* contatore = RegistroStrumenti::voce("ImportCSVcontatore1");
     ASSERT_NE(contatore, nullptr);
     EXPECT_TRUE(contatore->nascosta);
@@ -64,7 +66,11 @@ TEST(RegistroStrumentiTest, TheBatchUsageListsTheRegisteredCommands) {
         EXPECT_NE(c->esegui, nullptr) << c->comando.toStdString();
         EXPECT_TRUE(c->sintassi.startsWith(c->comando + ' ')) << c->comando.toStdString();
     }
-    EXPECT_EQ(comandi, (QStringList{"query", "sql"}));
+    // Batch-only commands follow the menu rows; the query window's and the console's
+    // come first, in menu order.
+    ASSERT_GE(comandi.size(), 2);
+    EXPECT_EQ(comandi.mid(0, 2), (QStringList{"query", "sql"}));
+    EXPECT_EQ(comandi.removeDuplicates(), 0);
 
     std::ostringstream out, err;
     qg::AmbienteBatch a;
