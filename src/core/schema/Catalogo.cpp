@@ -33,6 +33,7 @@ public:
         tr_.start();
         colonneOpzionali();
         insiemiECollazioni();
+        dimensioni();
         Catalogo c;
         righe("SELECT RDB$CHARACTER_SET_NAME FROM RDB$DATABASE",
               [&](fb::Statement& st) { c.insiemeCaratteri = nome(st.field(0)); });
@@ -87,9 +88,20 @@ private:
             });
     }
 
+    // The bounds of every array type, by the name of its RDB$FIELDS row.
+    void dimensioni() {
+        righe(
+            "SELECT RDB$FIELD_NAME, RDB$LOWER_BOUND, RDB$UPPER_BOUND FROM RDB$FIELD_DIMENSIONS "
+            "ORDER BY RDB$FIELD_NAME, RDB$DIMENSION",
+            [&](fb::Statement& st) {
+                dimensioni_[nome(st.field(0))].emplace_back(int(intero(st.field(1))),
+                                                            int(intero(st.field(2))));
+            });
+    }
+
     // The type columns of RDB$FIELDS, selected as F.* under these names.
     static constexpr const char* kColonneTipo =
-        "F.RDB$FIELD_TYPE AS TIPO, F.RDB$FIELD_SUB_TYPE AS SOTTOTIPO, F.RDB$FIELD_SCALE AS SCALA, "
+        "F.RDB$FIELD_NAME AS SORGENTE_TIPO, F.RDB$FIELD_TYPE AS TIPO, F.RDB$FIELD_SUB_TYPE AS SOTTOTIPO, F.RDB$FIELD_SCALE AS SCALA, "
         "F.RDB$FIELD_PRECISION AS PRECISIONE, F.RDB$FIELD_LENGTH AS LUNGHEZZA, "
         "F.RDB$CHARACTER_LENGTH AS CARATTERI, F.RDB$CHARACTER_SET_ID AS INSIEME, "
         "F.RDB$COLLATION_ID AS COLLAZIONE, F.RDB$SEGMENT_LENGTH AS SEGMENTO, "
@@ -125,6 +137,12 @@ private:
             t.insiemeCaratteri =
                 i == insiemi_.end() ? TipoCatalogo::nomeInsieme(d.insieme) : i->second;
             t.collazione = collazione(d.insieme, int(intero(st.field("COLLAZIONE"))));
+        }
+        if (auto a = dimensioni_.find(nome(st.field("SORGENTE_TIPO"))); a != dimensioni_.end()) {
+            t.elemento = t.colonna;
+            t.dimensioni = a->second;
+            t.colonna = fb::ColumnType{};
+            t.colonna.kind = fb::Kind::Array;
         }
         return t;
     }
@@ -216,8 +234,11 @@ private:
             f.calcolato = sorgente(st.field("CALCOLATO"));
             f.tipo.colonna.nullable = !f.obbligatorio();
             if (!st.field("COLLAZIONE_CAMPO").isNull()) {
+                const int insieme = f.tipo.colonna.kind == fb::Kind::Array
+                                        ? f.tipo.elemento.charset
+                                        : f.tipo.colonna.charset;
                 const QString propria =
-                    collazione(f.tipo.colonna.charset, int(intero(st.field("COLLAZIONE_CAMPO"))));
+                    collazione(insieme, int(intero(st.field("COLLAZIONE_CAMPO"))));
                 if (!f.dominioUtente)
                     f.tipo.collazione = propria;
                 else if (propria != f.tipo.collazione)
@@ -399,6 +420,7 @@ private:
     std::map<int, QString> insiemi_;
     std::map<int, int> byte_;
     std::map<std::pair<int, int>, QString> collazioni_;
+    std::map<QString, std::vector<std::pair<int, int>>> dimensioni_;
     std::map<QString, size_t> tabelle_;
     std::map<QString, size_t> viste_;
 };

@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "fb/Kind.h"
@@ -18,6 +19,10 @@ struct TipoCatalogato {
     int segmento = 0;          // blobs: segment size, 0 when not given
     QString insiemeCaratteri;  // text and text blobs: the character set's name
     QString collazione;        // text: the collation's name, empty for the set's default
+    // Arrays: colonna.kind is Array, `elemento` the type of one element (the fields
+    // above describe the element), `dimensioni` the bounds of each dimension in order.
+    fb::ColumnType elemento;
+    std::vector<std::pair<int, int>> dimensioni;
 };
 
 struct CampoCatalogo {

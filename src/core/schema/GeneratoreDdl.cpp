@@ -74,6 +74,21 @@ QString GeneratoreDdl::tipoDdl(const CampoCatalogo& campo) const {
 
 QString GeneratoreDdl::tipoDdl(const TipoCatalogato& t) const {
     const fb::ColumnType& c = t.colonna;
+    if (c.kind == fb::Kind::Array && !t.dimensioni.empty()) {
+        // The element's type, its bounds, then the element's character set:
+        // "VARCHAR(5) [0:2, 1:2] CHARACTER SET UTF8".
+        TipoCatalogato elemento = t;
+        elemento.colonna = t.elemento;
+        elemento.dimensioni.clear();
+        elemento.insiemeCaratteri.clear();
+        QStringList limiti;
+        for (const auto& [basso, alto] : t.dimensioni)
+            limiti << QStringLiteral("%1:%2").arg(basso).arg(alto);
+        QString s = tipoDdl(elemento) + QStringLiteral(" [") + limiti.join(QStringLiteral(", ")) +
+                    u']';
+        if (t.elemento.isText()) s += insiemeCaratteri(t.insiemeCaratteri);
+        return s;
+    }
     switch (c.kind) {
         case fb::Kind::SmallInt:
         case fb::Kind::Integer:
@@ -281,19 +296,22 @@ QStringList GeneratoreDdl::ddlSchema(const QStringList& nomi) const {
                 usato = usato || (f.dominioUtente && f.dominio == d.nome);
         if (usato) out << creaDominio(d);
     }
+    for (const TabellaCatalogo* t : tabelle) out << creaTabella(*t);
+    // Foreign keys and checks once every table exists, so that tables that refer to
+    // each other in a cycle are accepted.
+    for (const TabellaCatalogo* t : tabelle)
+        for (const ChiaveEsternaCatalogo& k : t->chiaviEsterne)
+            // A foreign key towards a table left out would not run in an empty database.
+            if (scelte.contains(k.tabellaRiferita)) out << chiaveEsterna(*t, k);
+    for (const TabellaCatalogo* t : tabelle) out << controlli(*t);
+    for (const TabellaCatalogo* t : tabelle) out << indici(*t);
     QSet<QString> generatoriUsati;
     for (const TriggerCatalogo& tr : c.trigger)
         if (scelte.contains(tr.tabella))
             for (const QString& g : tr.generatori) generatoriUsati.insert(g);
     for (const GeneratoreCatalogo& g : c.generatori)
         if (nomi.isEmpty() || generatoriUsati.contains(g.nome)) out << creaGeneratore(g);
-    for (const TabellaCatalogo* t : tabelle) out << creaTabella(*t);
-    for (const TabellaCatalogo* t : tabelle) out << indici(*t) << riavvioIdentita(*t);
-    for (const TabellaCatalogo* t : tabelle)
-        for (const ChiaveEsternaCatalogo& k : t->chiaviEsterne)
-            // A foreign key towards a table left out would not run in an empty database.
-            if (scelte.contains(k.tabellaRiferita)) out << chiaveEsterna(*t, k);
-    for (const TabellaCatalogo* t : tabelle) out << controlli(*t);
+    for (const TabellaCatalogo* t : tabelle) out << riavvioIdentita(*t);
     return out;
 }
 

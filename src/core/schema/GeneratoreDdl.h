@@ -22,8 +22,9 @@ public:
     static CampoCatalogo campo(const QString& nome, const fb::ColumnType& tipo);
 
     // "INTEGER", "NUMERIC(15,2)", "VARCHAR(10) CHARACTER SET UTF8", "BLOB SUB_TYPE TEXT
-    // SEGMENT SIZE 80"; for a field on a named domain, the domain's name. A kind that
-    // DDL cannot declare (arrays, unknown types) throws fb::Error.
+    // SEGMENT SIZE 80", "INTEGER [1:10]"; for a field on a named domain, the domain's
+    // name. A kind that DDL cannot declare (an array without its bounds, unknown types)
+    // throws fb::Error.
     QString tipoDdl(const CampoCatalogo& campo) const;
     QString tipoDdl(const TipoCatalogato& tipo) const;
     // The column as CREATE TABLE declares it: name, type or domain, DEFAULT, NOT NULL,
@@ -47,9 +48,10 @@ public:
     QStringList creaGeneratore(const GeneratoreCatalogo& generatore) const;
 
     // The catalogue's tables (every user table when the list is empty) in an order that
-    // an empty database accepts: domains, generators, tables with their keys, indexes,
-    // identity restarts, foreign keys, checks. With a list, only the domains its tables use, the
-    // generators their triggers use, and the foreign keys among the listed tables.
+    // an empty database accepts: domains, tables with their keys, foreign keys, checks,
+    // indexes, generators, identity restarts. With a list, only the domains its tables
+    // use, the generators their triggers use, and the foreign keys among the listed
+    // tables.
     QStringList ddlSchema(const QStringList& tabelle = {}) const;
 
 private:

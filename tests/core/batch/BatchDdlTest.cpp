@@ -72,19 +72,19 @@ TEST_F(BatchDdlTest, EveryTableWithItsDomainsAndGeneratorsInAnOrderAnEmptyDataba
     const Esito e = ddl({});
     EXPECT_EQ(e.codice, 0) << e.err;
     EXPECT_EQ(e.err, "");
-    EXPECT_EQ(e.out, kDominio + "CREATE SEQUENCE GEN_ALTRO;\n" + kGeneratore + kClienti + kOrdini +
-                         kIndice + kChiaveEsterna + kControllo);
+    EXPECT_EQ(e.out, kDominio + kClienti + kOrdini + kChiaveEsterna + kControllo + kIndice +
+                         "CREATE SEQUENCE GEN_ALTRO;\n" + kGeneratore);
 }
 
 TEST_F(BatchDdlTest, NamedTablesBringWhatTheyUseAndNoKeyTowardsATableLeftOut) {
     Esito e = ddl({"--tabella", "ordini"});
     EXPECT_EQ(e.codice, 0) << e.err;
-    EXPECT_EQ(e.out, kOrdini + kIndice + kControllo);
+    EXPECT_EQ(e.out, kOrdini + kControllo + kIndice);
 
     e = ddl({"--tabella", "CLIENTI", "--tabella", "ORDINI"});
     EXPECT_EQ(e.codice, 0) << e.err;
     EXPECT_EQ(e.out,
-              kDominio + kGeneratore + kClienti + kOrdini + kIndice + kChiaveEsterna + kControllo);
+              kDominio + kClienti + kOrdini + kChiaveEsterna + kControllo + kIndice + kGeneratore);
 }
 
 TEST_F(BatchDdlTest, AnUnknownTableOrAWrongLineWritesNothing) {

@@ -65,7 +65,8 @@ TEST_F(CatalogoDdlTest, TheCatalogueHoldsTheUserObjectsOnly) {
         trigger << t.nome + ':' + t.tabella + ':' + t.generatori.join(',');
     EXPECT_EQ(c.insiemeCaratteri, "WIN1252");
     EXPECT_EQ(tabelle,
-              QStringList({"ARTICOLI", "Listino prezzi", "MOVIMENTI", "RIGHE", "TMP_LAVORO"}));
+              QStringList({"ADDETTI", "ARTICOLI", "Listino prezzi", "MOVIMENTI", "REPARTI", "RIGHE",
+                           "TMP_LAVORO"}));
     EXPECT_EQ(viste, QStringList{"V_ARTICOLI"});
     EXPECT_EQ(domini, QStringList({"D_DESCRIZIONE", "D_FLAG", "D_IMPORTO", "D_INUTILIZZATO"}));
     EXPECT_EQ(generatori, QStringList({"GEN_ARTICOLI=5000000000", "GEN_FERMO=0", "GEN_PASSO=10"}));
@@ -138,6 +139,10 @@ TEST_F(CatalogoDdlTest, ColumnsAndTablesAreWrittenAsDeclared) {
         ASSERT_NE(a.campo(campo), nullptr) << campo;
         EXPECT_EQ(ddl.colonnaDdl(*a.campo(campo)), atteso);
     }
+    const TabellaCatalogo& r = *c.tabella("REPARTI");
+    EXPECT_EQ(ddl.colonnaDdl(*r.campo("MISURE")), "MISURE INTEGER [1:10]");
+    EXPECT_EQ(ddl.colonnaDdl(*r.campo("CODICI")), "CODICI VARCHAR(5) [0:2, 1:2] CHARACTER SET UTF8");
+    EXPECT_EQ(ddl.colonnaDdl(*r.campo("FIRMA")), "FIRMA BLOB SUB_TYPE -5 SEGMENT SIZE 512");
     EXPECT_EQ(ddl.creaDominio(*c.dominio("D_IMPORTO")),
               "CREATE DOMAIN D_IMPORTO AS NUMERIC(15,2) DEFAULT 0 NOT NULL CHECK (VALUE >= 0)");
     EXPECT_EQ(ddl.creaDominio(*c.dominio("D_DESCRIZIONE")),
@@ -208,6 +213,7 @@ TEST_F(CatalogoDdlTest, FieldsWithoutACatalogueRowTakeTheirKind) {
     for (const auto& [t, atteso] : casi)
         EXPECT_EQ(ddl.colonnaDdl(GeneratoreDdl::campo("C", t)), atteso);
     EXPECT_EQ(ddl.colonnaDdl(GeneratoreDdl::campo("Data", tipo(fb::Kind::Date))), "\"Data\" DATE");
+    // An array is declared only with its bounds, which only the catalogue knows.
     EXPECT_THROW(ddl.tipoDdl(GeneratoreDdl::campo("C", tipo(fb::Kind::Array))), fb::Error);
 }
 

@@ -80,6 +80,16 @@ CREATE TABLE "Listino prezzi" (
   "Prezzo netto" NUMERIC(15,2),
   CONSTRAINT "Pk listino" PRIMARY KEY ("Codice") USING DESCENDING INDEX "Ix listino"
 );
+CREATE TABLE REPARTI (
+  ID INTEGER NOT NULL PRIMARY KEY,
+  CAPO INTEGER,
+  NOME VARCHAR(20) DEFAULT 'Attività ´',
+  MISURE INTEGER [1:10],
+  CODICI VARCHAR(5) [0:2, 1:2] CHARACTER SET UTF8,
+  FIRMA BLOB SUB_TYPE -5 SEGMENT SIZE 512
+);
+CREATE TABLE ADDETTI (ID INTEGER NOT NULL PRIMARY KEY, REPARTO INTEGER REFERENCES REPARTI (ID));
+ALTER TABLE REPARTI ADD CONSTRAINT FK_REPARTI_CAPO FOREIGN KEY (CAPO) REFERENCES ADDETTI (ID);
 CREATE GLOBAL TEMPORARY TABLE TMP_LAVORO (ID INTEGER, TESTO VARCHAR(10)) ON COMMIT PRESERVE ROWS;
 CREATE VIEW V_ARTICOLI AS SELECT CODICE, NOME FROM ARTICOLI;
 CREATE TRIGGER TR_ARTICOLI_BI FOR ARTICOLI ACTIVE BEFORE INSERT POSITION 0 AS BEGIN IF (NEW.EAN IS NULL) THEN NEW.EAN = GEN_ID(GEN_ARTICOLI, 1); END;
@@ -148,7 +158,10 @@ std::vector<std::string> righeCatalogo(fb::Database& db) {
               "F.RDB$COLLATION_ID, X.RDB$COLLATION_ID, X.RDB$NULL_FLAG, F.RDB$NULL_FLAG, "
               "F.RDB$SEGMENT_LENGTH, X.RDB$DEFAULT_SOURCE, F.RDB$DEFAULT_SOURCE, "
               "F.RDB$COMPUTED_SOURCE, F.RDB$VALIDATION_SOURCE, X.RDB$IDENTITY_TYPE, "
-              "TRIM(X.RDB$GENERATOR_NAME) "
+              "TRIM(X.RDB$GENERATOR_NAME), F.RDB$DIMENSIONS, "
+              "(SELECT LIST(D.RDB$LOWER_BOUND || ':' || D.RDB$UPPER_BOUND) FROM "
+              "(SELECT * FROM RDB$FIELD_DIMENSIONS E WHERE E.RDB$FIELD_NAME = F.RDB$FIELD_NAME "
+              "ORDER BY E.RDB$DIMENSION) D) "
               "FROM RDB$RELATION_FIELDS X JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = "
               "X.RDB$FIELD_SOURCE") +
               kUtente + " ORDER BY X.RDB$RELATION_NAME, X.RDB$FIELD_POSITION",
@@ -161,6 +174,7 @@ std::vector<std::string> righeCatalogo(fb::Database& db) {
               for (int i = 3; i <= 19; ++i) s += "|" + testo(st.field(i));
               if (!st.field(20).isNull())
                   s += "|identita=" + std::to_string(valore(db, tr, st.field(20).asString()));
+              s += "|" + testo(st.field(21)) + "|" + testo(st.field(22));
               out.push_back(s);
           });
 
