@@ -25,17 +25,6 @@ QString clausolaDefault(const QString& sorgente) {
     return QStringLiteral("DEFAULT ") + sorgente;
 }
 
-// USING [DESCENDING] INDEX, for a constraint whose index has a name or an order of its
-// own; the server names and orders the others itself.
-QString usaIndice(const TabellaCatalogo& t, const QString& vincolo, const QString& indice) {
-    if (indice.isEmpty() || Catalogo::nomeDiSistema(indice)) return {};
-    const IndiceCatalogo* i = t.indice(indice);
-    const bool discendente = i && i->discendente;
-    if (indice == vincolo && !discendente) return {};
-    return QStringLiteral(" USING ") + (discendente ? QStringLiteral("DESCENDING ") : QString()) +
-           QStringLiteral("INDEX ") + q(indice);
-}
-
 int precisionePredefinita(fb::Kind k) {
     return k == fb::Kind::SmallInt ? 4 : k == fb::Kind::Integer ? 9 : 18;
 }
@@ -153,13 +142,34 @@ QString GeneratoreDdl::colonnaDdl(const CampoCatalogo& campo) const {
     return s;
 }
 
+bool GeneratoreDdl::scriveNome(const QString& nome) const {
+    return !nome.isEmpty() && (opzioni_.nomiDelServer || !Catalogo::nomeDiSistema(nome));
+}
+
+// USING [DESCENDING] INDEX, for a constraint whose index has a name or an order of its
+// own; the server names and orders the others itself.
+QString GeneratoreDdl::usaIndice(const TabellaCatalogo& t, const QString& vincolo,
+                                 const QString& indice) const {
+    if (!scriveNome(indice)) return {};
+    const IndiceCatalogo* i = t.indice(indice);
+    const bool discendente = i && i->discendente;
+    if (indice == vincolo && !discendente) return {};
+    return QStringLiteral(" USING ") + (discendente ? QStringLiteral("DESCENDING ") : QString()) +
+           QStringLiteral("INDEX ") + q(indice);
+}
+
 QString GeneratoreDdl::vincolo(const TabellaCatalogo& t, const VincoloCatalogo& v,
                                const char* tipo) const {
     QString s;
-    if (!v.nome.isEmpty() && !Catalogo::nomeDiSistema(v.nome))
-        s += QStringLiteral("CONSTRAINT ") + q(v.nome) + u' ';
+    if (scriveNome(v.nome)) s += QStringLiteral("CONSTRAINT ") + q(v.nome) + u' ';
     s += QLatin1String(tipo) + QStringLiteral(" (") + elenco(v.campi) + u')';
     return s + usaIndice(t, v.nome, v.indice);
+}
+
+QString GeneratoreDdl::aggiungiVincolo(const TabellaCatalogo& t, const VincoloCatalogo& v,
+                                       bool primaria) const {
+    return QStringLiteral("ALTER TABLE ") + q(t.nome) + QStringLiteral(" ADD ") +
+           vincolo(t, v, primaria ? "PRIMARY KEY" : "UNIQUE");
 }
 
 QString GeneratoreDdl::creaTabella(const TabellaCatalogo& t) const {
@@ -222,7 +232,7 @@ QStringList GeneratoreDdl::riavvioIdentita(const TabellaCatalogo& t) const {
 QString GeneratoreDdl::chiaveEsterna(const TabellaCatalogo& t,
                                      const ChiaveEsternaCatalogo& k) const {
     QString s = QStringLiteral("ALTER TABLE ") + q(t.nome) + QStringLiteral(" ADD ");
-    if (!Catalogo::nomeDiSistema(k.nome)) s += QStringLiteral("CONSTRAINT ") + q(k.nome) + u' ';
+    if (scriveNome(k.nome)) s += QStringLiteral("CONSTRAINT ") + q(k.nome) + u' ';
     s += QStringLiteral("FOREIGN KEY (") + elenco(k.campi) + QStringLiteral(") REFERENCES ") +
          q(k.tabellaRiferita) + QStringLiteral(" (") + elenco(k.campiRiferiti) + u')';
     // RESTRICT is what the server records when no rule was given.
@@ -243,7 +253,7 @@ QStringList GeneratoreDdl::controlli(const TabellaCatalogo& t) const {
     QStringList out;
     for (const ControlloCatalogo& c : t.controlli) {
         QString s = QStringLiteral("ALTER TABLE ") + q(t.nome) + QStringLiteral(" ADD ");
-        if (!Catalogo::nomeDiSistema(c.nome)) s += QStringLiteral("CONSTRAINT ") + q(c.nome) + u' ';
+        if (scriveNome(c.nome)) s += QStringLiteral("CONSTRAINT ") + q(c.nome) + u' ';
         out << s + c.sorgente;
     }
     return out;

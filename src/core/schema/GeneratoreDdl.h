@@ -39,6 +39,11 @@ public:
     // ALTER TABLE ... RESTART WITH for identity columns whose generator has moved on.
     QStringList riavvioIdentita(const TabellaCatalogo& tabella) const;
     QStringList chiaviEsterne(const TabellaCatalogo& tabella) const;
+    // ALTER TABLE ... ADD of one foreign key of the table.
+    QString chiaveEsterna(const TabellaCatalogo& tabella, const ChiaveEsternaCatalogo& chiave) const;
+    // ALTER TABLE ... ADD of the table's primary key or of one of its unique constraints.
+    QString aggiungiVincolo(const TabellaCatalogo& tabella, const VincoloCatalogo& vincolo,
+                            bool primaria) const;
     QStringList controlli(const TabellaCatalogo& tabella) const;
     // All of the above for one table, in that order.
     QStringList ddlTabella(const TabellaCatalogo& tabella) const;
@@ -57,7 +62,9 @@ public:
 private:
     QString insiemeCaratteri(const QString& nome) const;
     QString vincolo(const TabellaCatalogo& t, const VincoloCatalogo& v, const char* tipo) const;
-    QString chiaveEsterna(const TabellaCatalogo& t, const ChiaveEsternaCatalogo& k) const;
+    bool scriveNome(const QString& nome) const;
+    QString usaIndice(const TabellaCatalogo& t, const QString& vincolo,
+                      const QString& indice) const;
 
     const Catalogo* catalogo_ = nullptr;
     OpzioniDdl opzioni_;

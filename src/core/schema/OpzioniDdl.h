@@ -11,6 +11,9 @@ struct OpzioniDdl {
     QString insiemeCaratteriDatabase;
     // Every text column with its CHARACTER SET, for a database of another default.
     bool insiemeCaratteriSempre = false;
+    // Constraints and their indexes keep the names the server made for them (INTEG_<n>,
+    // RDB$PRIMARY<n>, ...), so that a constraint dropped and added again is the same one.
+    bool nomiDelServer = false;
 };
 
 }  // namespace qg
