@@ -3,6 +3,7 @@
 #include "core/batch/ComandoDdl.h"
 #include "core/batch/ComandoQuery.h"
 #include "core/batch/ComandoSql.h"
+#include "core/batch/ComandoXml.h"
 
 namespace qg {
 
@@ -131,11 +132,22 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
                    .ripetibili = {"--tabella"},
                    .sintassi = "ddl --db <database> [--tabella <tabella>]...",
                    .descrizione =
-                       "Scrive il DDL delle tabelle indicate (senza --tabella, di tutte le tabelle\n"
-                       "utente con domini e generatori): domini, generatori, tabelle con chiave\n"
-                       "primaria e vincoli unique, indici, chiavi esterne, check; ogni istruzione\n"
+                       "Scrive in UTF-8 il DDL delle tabelle indicate (senza --tabella, di tutte le\n"
+                       "tabelle utente con domini e generatori): domini, tabelle con chiave primaria\n"
+                       "e vincoli unique, chiavi esterne e check, indici, generatori; ogni istruzione\n"
                        "termina con \";\" e si può eseguire con isql-fb in un database vuoto.",
                    .esegui = EseguiComandoDdl}},
+        {.nome = "xml", .menu = M::Nessuno, .voce = {},
+         .consenso = {},
+         .batch = {.comando = "xml",
+                   .conValore = {"--db", "--tabella", "--file"},
+                   .sintassi = "xml esporta|importa --db <database> --tabella <tabella> --file <file>",
+                   .descrizione =
+                       "esporta scrive le righe della tabella come documento XML con la sua DTD\n"
+                       "(radice \"<tabella>DB\", un record \"<tabella>\" per riga, UTF-8); importa\n"
+                       "verifica un tale documento e ne accoda i record alla tabella, segnalando\n"
+                       "quelli rifiutati (uscita 1).",
+                   .esegui = EseguiComandoXml}},
     };
     // clang-format on
     return voci;
