@@ -17,7 +17,7 @@ namespace {
 constexpr int kRientro = 3;
 
 int esporta(TImpExpXmlForm& xml, const QString& file, Prompter& prompter) {
-    if (xml.GetXml().isEmpty()) {
+    if (xml.GetXmlUtf8().isEmpty()) {
         prompter.error(xml.errore());
         return Fallimento;
     }

@@ -115,14 +115,18 @@ std::optional<QByteArray> ScritturaXml::documento(SorgenteXml& sorgente) {
         valore = utf8(d.valore.toUpper());
     }
 
+    // Each record is made in `out` and moved to the document, which grows by
+    // reallocation: for a large block that moves no bytes.
     std::string out;
-    out.reserve(1 << 20);
+    QByteArray documento;
     out += "<!DOCTYPE " + utf8(radice_) + " [" + kFineRiga;
     out += dtd(colonne, rientro_).toStdString() + kFineRiga;
     out += "]>";
     out += kFineRiga;
     out += kFineRiga;
     out += '<' + utf8(radice_) + '>';
+    documento.append(out.data(), qsizetype(out.size()));
+    out.clear();
     const std::string apriRecord = r + '<' + utf8(record_) + '>';
     const std::string chiudiRecord = r + "</" + utf8(record_) + '>';
     qint64 riga = 0;
@@ -169,11 +173,14 @@ std::optional<QByteArray> ScritturaXml::documento(SorgenteXml& sorgente) {
         }
         out += kFineRiga;
         out += chiudiRecord;
+        documento.append(out.data(), qsizetype(out.size()));
+        out.clear();
     }
     out += kFineRiga;
     out += "</" + utf8(radice_) + '>';
+    documento.append(out.data(), qsizetype(out.size()));
     if (tr) tr->commit();
-    return QByteArray::fromStdString(out);
+    return documento;
 }
 
 }  // namespace qg

@@ -43,7 +43,7 @@ QByteArray TImpExpXmlForm::GeneraDtd() const {
     return s.dtd(dataset_.colonne());
 }
 
-QByteArray TImpExpXmlForm::generaXml() {
+QByteArray TImpExpXmlForm::GetXmlUtf8() {
     xml_.clear();
     errore_.clear();
     ScritturaXml s(rientro_, record_, radice_);
@@ -59,7 +59,7 @@ QByteArray TImpExpXmlForm::generaXml() {
     return xml_;
 }
 
-QString TImpExpXmlForm::GetXml() { return QString::fromUtf8(generaXml()); }
+QString TImpExpXmlForm::GetXml() { return QString::fromUtf8(GetXmlUtf8()); }
 
 QString TImpExpXmlForm::GetDtd() {
     dtd_ = GeneraDtd();

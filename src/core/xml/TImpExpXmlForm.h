@@ -42,6 +42,8 @@ public:
     // The document; empty when anything fails (errore() says what). Errors of the
     // server are reported the same way.
     QString GetXml();
+    // The same in UTF-8, as it is saved.
+    QByteArray GetXmlUtf8();
     // The DTD alone, without indent.
     QString GetDtd();
 
@@ -84,7 +86,6 @@ private:
     TImpExpXmlForm(Prompter& prompter, int rientro, QString record, QString radice,
                    SorgenteXml& dataset);
 
-    QByteArray generaXml();
     QByteArray GeneraDtd() const;
     enum class EsitoSalvataggio { Riuscito, Annullato, Fallito };
     EsitoSalvataggio Salvataggio(bool messaggi, const QString& estensione, const QByteArray& testo);

@@ -211,7 +211,7 @@ std::optional<fb::Value> leggi(const QString& testo, const fb::ColumnType& tipo)
 }
 
 bool nomeElemento(const QString& nome) {
-    if (nome.isEmpty() || nome.startsWith(QLatin1String("xml"), Qt::CaseInsensitive)) return false;
+    if (nome.isEmpty()) return false;
     if (!nome[0].isLetter() && nome[0] != u'_') return false;
     for (QChar c : nome)
         if (!c.isLetterOrNumber() && c != u'_' && c != u'-' && c != u'.') return false;

@@ -31,8 +31,8 @@ bool scriviTesto(std::string& out, std::string_view utf8);
 // value of that type.
 std::optional<fb::Value> leggi(const QString& testo, const fb::ColumnType& tipo);
 
-// A name XML accepts as an element's (a letter or "_" first, then letters, digits,
-// "_", "-" and "."; no ":" and nothing that begins with "xml" in any case).
+// A name XML accepts as an element's: a letter or "_" first, then letters, digits,
+// "_", "-" and "." (no ":", which namespaces would read).
 bool nomeElemento(const QString& nome);
 
 // True for the columns whose elements frame their text on a line of its own.

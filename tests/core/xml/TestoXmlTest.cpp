@@ -85,9 +85,9 @@ TEST(TestoXmlTest, AnEmptyElementIsNullButInATextColumnThatCannotBe) {
 }
 
 TEST(TestoXmlTest, NamesAnElementMayHave) {
-    for (const char* n : {"CODICE", "_X", "NOME_2", "A.B-C", "CITTÀ"})
+    for (const char* n : {"CODICE", "_X", "NOME_2", "A.B-C", "CITTÀ", "XMLDATI"})
         EXPECT_TRUE(TestoXml::nomeElemento(QString::fromUtf8(n))) << n;
-    for (const char* n : {"", "NOTA LIBERA", "1CAMPO", "A:B", "XMLDATI", "xml", "PREZZO$", "-A"})
+    for (const char* n : {"", "NOTA LIBERA", "1CAMPO", "A:B", "PREZZO$", "-A"})
         EXPECT_FALSE(TestoXml::nomeElemento(QString::fromUtf8(n))) << n;
 }
 
