@@ -21,6 +21,11 @@ void disegnaFigura(QPainter& painter, const QPicture& figura, const QRect& retta
     painter.translate(QRectF(rettangolo).center());
     painter.scale(scala, scala);
     painter.translate(-QRectF(origine).center());
+    // A picture replayed on a device of another resolution scales itself by the ratio
+    // of the two: undone here, the rectangle alone decides the size.
+    if (const QPaintDevice* d = painter.device(); d && d->logicalDpiX() > 0 && d->logicalDpiY() > 0)
+        painter.scale(double(figura.logicalDpiX()) / d->logicalDpiX(),
+                      double(figura.logicalDpiY()) / d->logicalDpiY());
     painter.drawPicture(0, 0, figura);
     painter.restore();
 }
