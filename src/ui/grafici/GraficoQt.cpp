@@ -51,6 +51,8 @@ GraficoQt::GraficoQt(const DatiGrafico& dati, const StileGrafico& stile, const T
     f.setBold(true);
     setTitleFont(f);
     legend()->setAlignment(Qt::AlignRight);
+    setLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    setLocalizeNumbers(true);
     switch (stile_.forma) {
         case FormaGrafico::Barre:
         case FormaGrafico::BarreInPila:
@@ -174,6 +176,11 @@ void GraficoQt::assi(QAbstractSeries* serie) {
         valori->setRange(minimo, massimo > minimo ? massimo : minimo + 1);
         valori->applyNiceNumbers();
     }
+    // Decimals only where the ticks need them; a decimal comma.
+    const double passo = (valori->max() - valori->min()) / std::max(1, valori->tickCount() - 1);
+    valori->setLabelFormat(passo >= 1 ? QStringLiteral("%.0f")
+                           : passo >= 0.1 ? QStringLiteral("%.1f")
+                                          : QStringLiteral("%.2f"));
 }
 
 void GraficoQt::creaTorte() {

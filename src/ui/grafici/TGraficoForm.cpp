@@ -135,7 +135,7 @@ void TGraficoForm::costruisci() {
     selBottoni->addWidget(ButtonCancel);
     selBottoni->addStretch();
     sel->addLayout(selBottoni);
-    layout->addLayout(sel);
+    layout->addLayout(sel, 1);
 
     auto* fondo = new QHBoxLayout;
     ButtonVisualizza = new QPushButton(QStringLiteral("&Visualizza"), this);
