@@ -18,8 +18,8 @@ DocumentoStampa documentoDisegno(const QPicture& disegno, const QStringList& tes
     PaginaStampa pagina;
     ElementoPagina e;
     e.tipo = ElementoPagina::Tipo::Disegno;
-    e.rettangolo = QRect(QPoint(0, 0), doc.dimensione)
-                       .adjusted(kMargine, kMargine, -kMargine, -kMargine);
+    e.rettangolo =
+        QRect(QPoint(0, 0), doc.dimensione).adjusted(kMargine, kMargine, -kMargine, -kMargine);
     e.disegno = disegno;
     pagina.elementi << e;
     for (const QString& t : testi)

@@ -74,14 +74,16 @@ QString StileGrafico::chiavePer(GruppoGrafico gruppo, int indice, int orientamen
     int i = 0;
     for (const Tipo& t : kTipi) {
         if (t.gruppo != gruppo) continue;
-        if (i++ == indice) return QString::fromLatin1(orientamento == 0 ? t.orizzontale : t.verticale);
+        if (i++ == indice)
+            return QString::fromLatin1(orientamento == 0 ? t.orizzontale : t.verticale);
     }
     return {};
 }
 
 std::optional<StileGrafico> StileGrafico::daChiave(const QString& chiave) {
     for (const Stile& s : kStili)
-        if (chiave == QLatin1String(s.chiave)) return StileGrafico{chiave, s.forma, s.assiScambiati};
+        if (chiave == QLatin1String(s.chiave))
+            return StileGrafico{chiave, s.forma, s.assiScambiati};
     return std::nullopt;
 }
 

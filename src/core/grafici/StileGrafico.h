@@ -17,9 +17,9 @@ inline const QString kCrwNonInizializzato =
 enum class GruppoGrafico { XY, XYZ };
 
 enum class FormaGrafico {
-    Barre,               // one bar per series side by side
-    BarreInPila,         // the series stacked
-    BarrePercentuali,    // the series stacked to 100%
+    Barre,             // one bar per series side by side
+    BarreInPila,       // the series stacked
+    BarrePercentuali,  // the series stacked to 100%
     Linee,
     Aree,                // stacked areas
     Torte,               // one pie per series, all of one size

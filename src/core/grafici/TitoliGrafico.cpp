@@ -4,8 +4,9 @@ namespace qg {
 
 namespace {
 QString asse(const char* nome, const QString& descrizione) {
-    return descrizione.isEmpty() ? QString()
-                                 : QStringLiteral("Asse %1: ").arg(QLatin1String(nome)) + descrizione;
+    return descrizione.isEmpty()
+               ? QString()
+               : QStringLiteral("Asse %1: ").arg(QLatin1String(nome)) + descrizione;
 }
 }  // namespace
 

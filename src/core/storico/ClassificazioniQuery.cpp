@@ -35,7 +35,26 @@ void legaGrafie(fb::Statement& st, const QStringList& grafie) {
         st.param(s(QStringLiteral("G%1").arg(i))).setString(s(grafie[i]));
 }
 
-QString testoErrore(const fb::Error& e) { return QString::fromStdString(e.text()); }
+// Runs `corpo` in a transaction of its own: committed when it answers a value, rolled
+// back when it answers nothing; a failure is rolled back and told after `errore`.
+template <class T, class Corpo>
+std::optional<T> comando(fb::Database& db, Prompter& prompter, const QString& errore,
+                         Corpo&& corpo) {
+    fb::Transaction tr(db, opzioniComando());
+    try {
+        tr.start();
+        std::optional<T> esito = corpo(tr);
+        if (esito)
+            tr.commit();
+        else
+            tr.rollback();
+        return esito;
+    } catch (const fb::Error& e) {
+        if (tr.active()) tr.rollback();
+        prompter.error(errore + u'\n' + QString::fromStdString(e.text()));
+        return std::nullopt;
+    }
+}
 
 }  // namespace
 
@@ -133,22 +152,13 @@ int ClassificazioniQuery::InserisciConCodiceLibero(fb::Database& db, fb::Transac
 }
 
 std::optional<int> ClassificazioniQuery::Nuovo() {
-    fb::Transaction tr(*db_, opzioniComando());
-    try {
-        tr.start();
-        const auto e = chiedi(tr, QStringLiteral("Nuovo"), QString(), std::nullopt);
-        if (!e) {
-            tr.rollback();
-            return std::nullopt;
-        }
-        const int codice = InserisciConCodiceLibero(*db_, tr, n_, codiceNuovo(tr), *e);
-        tr.commit();
-        return codice;
-    } catch (const fb::Error& e) {
-        if (tr.active()) tr.rollback();
-        prompter_->error(kErroreInserimentoClassificazione + u'\n' + testoErrore(e));
-        return std::nullopt;
-    }
+    return comando<int>(*db_, *prompter_, kErroreInserimentoClassificazione,
+                        [&](fb::Transaction& tr) -> std::optional<int> {
+                            const auto e =
+                                chiedi(tr, QStringLiteral("Nuovo"), QString(), std::nullopt);
+                            if (!e) return std::nullopt;
+                            return InserisciConCodiceLibero(*db_, tr, n_, codiceNuovo(tr), *e);
+                        });
 }
 
 int ClassificazioniQuery::inStorico(fb::Transaction& tr, const QString& descrizione) {
@@ -184,30 +194,22 @@ std::optional<int> ClassificazioniQuery::Modifica(std::optional<int> codice,
         prompter_->warning(kSelezionareClassificazione);
         return std::nullopt;
     }
-    fb::Transaction tr(*db_, opzioniComando());
-    try {
-        tr.start();
-        const auto e = chiedi(tr, QStringLiteral("Modifica"), descrizione, codice);
-        if (!e) {
-            tr.rollback();
-            return std::nullopt;
-        }
-        fb::Statement st(*db_, tr);
-        st.addLine(s(QStringLiteral("UPDATE ") + tabella() + QStringLiteral(" SET")));
-        st.addLine("DESCRIZIONE=:DESCRIZIONE");
-        st.addLine("WHERE");
-        st.addLine("  CODICE=:CODICE");
-        st.param("DESCRIZIONE").setString(s(*e));
-        st.param("CODICE").setInt(*codice);
-        st.execute();
-        rinominaInStorico(tr, descrizione, *e);
-        tr.commit();
-        return codice;
-    } catch (const fb::Error& e) {
-        if (tr.active()) tr.rollback();
-        prompter_->error(kErroreSalvataggioModifiche + u'\n' + testoErrore(e));
-        return std::nullopt;
-    }
+    return comando<int>(
+        *db_, *prompter_, kErroreSalvataggioModifiche,
+        [&](fb::Transaction& tr) -> std::optional<int> {
+            const auto e = chiedi(tr, QStringLiteral("Modifica"), descrizione, codice);
+            if (!e) return std::nullopt;
+            fb::Statement st(*db_, tr);
+            st.addLine(s(QStringLiteral("UPDATE ") + tabella() + QStringLiteral(" SET")));
+            st.addLine("DESCRIZIONE=:DESCRIZIONE");
+            st.addLine("WHERE");
+            st.addLine("  CODICE=:CODICE");
+            st.param("DESCRIZIONE").setString(s(*e));
+            st.param("CODICE").setInt(*codice);
+            st.execute();
+            rinominaInStorico(tr, descrizione, *e);
+            return codice;
+        });
 }
 
 bool ClassificazioniQuery::Elimina(std::optional<int> codice, const QString& descrizione) {
@@ -215,31 +217,24 @@ bool ClassificazioniQuery::Elimina(std::optional<int> codice, const QString& des
         prompter_->warning(kSelezionareClassificazione);
         return false;
     }
-    fb::Transaction tr(*db_, opzioniComando());
-    try {
-        tr.start();
-        if (inStorico(tr, descrizione) > 0) {
-            tr.rollback();
-            prompter_->warning(kDescrizioneInStorico);
-            return false;
-        }
-        if (prompter_->question(kEliminareClassificazione, Prompter::YesNo) != Prompter::Answer::Yes) {
-            tr.rollback();
-            return false;
-        }
-        fb::Statement st(*db_, tr);
-        st.addLine(s(QStringLiteral("DELETE FROM ") + tabella()));
-        st.addLine("WHERE");
-        st.addLine("  CODICE=:CODICE");
-        st.param("CODICE").setInt(*codice);
-        st.execute();
-        tr.commit();
-        return true;
-    } catch (const fb::Error& e) {
-        if (tr.active()) tr.rollback();
-        prompter_->error(kErroreEliminazione + u'\n' + testoErrore(e));
-        return false;
-    }
+    const auto eliminata = comando<bool>(
+        *db_, *prompter_, kErroreEliminazione, [&](fb::Transaction& tr) -> std::optional<bool> {
+            if (inStorico(tr, descrizione) > 0) {
+                prompter_->warning(kDescrizioneInStorico);
+                return std::nullopt;
+            }
+            if (prompter_->question(kEliminareClassificazione, Prompter::YesNo) !=
+                Prompter::Answer::Yes)
+                return std::nullopt;
+            fb::Statement st(*db_, tr);
+            st.addLine(s(QStringLiteral("DELETE FROM ") + tabella()));
+            st.addLine("WHERE");
+            st.addLine("  CODICE=:CODICE");
+            st.param("CODICE").setInt(*codice);
+            st.execute();
+            return true;
+        });
+    return eliminata.has_value();
 }
 
 }  // namespace qg

@@ -29,8 +29,7 @@ inline const QString kDescrizioneTroppoLunga =
 inline const QString kDescrizioneGiaUtilizzata = QStringLiteral("Descrizione già utilizzata");
 inline const QString kSelezionareClassificazione =
     QStringLiteral("Selezionare una classificazione");
-inline const QString kDescrizioneInStorico =
-    QStringLiteral("Descrizione utilizzata nello storico");
+inline const QString kDescrizioneInStorico = QStringLiteral("Descrizione utilizzata nello storico");
 inline const QString kEliminareClassificazione =
     QStringLiteral("Eliminare la classificazione selezionata?");
 inline const QString kErroreInserimentoClassificazione =

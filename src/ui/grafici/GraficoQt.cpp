@@ -4,9 +4,9 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QChartView>
 #include <QCoreApplication>
 #include <QFont>
-#include <QChartView>
 #include <QGraphicsSimpleTextItem>
 #include <QHorizontalBarSeries>
 #include <QHorizontalPercentBarSeries>
@@ -43,7 +43,8 @@ constexpr qreal kCentroTorte = 0.45;
 
 }  // namespace
 
-GraficoQt::GraficoQt(const DatiGrafico& dati, const StileGrafico& stile, const TitoliGrafico& titoli)
+GraficoQt::GraficoQt(const DatiGrafico& dati, const StileGrafico& stile,
+                     const TitoliGrafico& titoli)
     : dati_(dati), stile_(stile), titoli_(titoli) {
     setTitle(titoli_.titolo);
     QFont f = titleFont();
@@ -155,7 +156,8 @@ void GraficoQt::assi(QAbstractSeries* serie) {
     serie->attachAxis(valori);
     // The range of every series (stacked ones summed), zero included.
     double minimo = 0, massimo = 0;
-    const bool pila = stile_.forma == FormaGrafico::BarreInPila || stile_.forma == FormaGrafico::Aree;
+    const bool pila =
+        stile_.forma == FormaGrafico::BarreInPila || stile_.forma == FormaGrafico::Aree;
     for (int c = 0; c < dati_.categorie.size(); ++c) {
         double sopra = 0, sotto = 0;
         for (const auto& v : dati_.valori) {
@@ -178,7 +180,7 @@ void GraficoQt::assi(QAbstractSeries* serie) {
     }
     // Decimals only where the ticks need them; a decimal comma.
     const double passo = (valori->max() - valori->min()) / std::max(1, valori->tickCount() - 1);
-    valori->setLabelFormat(passo >= 1 ? QStringLiteral("%.0f")
+    valori->setLabelFormat(passo >= 1     ? QStringLiteral("%.0f")
                            : passo >= 0.1 ? QStringLiteral("%.1f")
                                           : QStringLiteral("%.2f"));
 }

@@ -108,11 +108,12 @@ void TGraficoForm::costruisci() {
     GroupTipoXYZ = gruppo(QStringLiteral("Tipo grafico (valori x/y/z)"),
                           StileGrafico::tipi(GruppoGrafico::XYZ), TipoXYZ, 2);
     auto* opzioni = new QVBoxLayout;
-    GroupOrientamento = gruppo(QStringLiteral("Orientamento"),
-                               {QStringLiteral("Orizzontale"), QStringLiteral("Verticale")},
-                               Orientamento, 1);
-    GroupOrdinamento = gruppo(QStringLiteral("Ordinamento"),
-                              {QStringLiteral("Ordina"), QStringLiteral("Originale")}, Ordinamento, 1);
+    GroupOrientamento =
+        gruppo(QStringLiteral("Orientamento"),
+               {QStringLiteral("Orizzontale"), QStringLiteral("Verticale")}, Orientamento, 1);
+    GroupOrdinamento =
+        gruppo(QStringLiteral("Ordinamento"),
+               {QStringLiteral("Ordina"), QStringLiteral("Originale")}, Ordinamento, 1);
     Orientamento->button(0)->setChecked(true);
     Ordinamento->button(0)->setChecked(true);
     opzioni->addWidget(GroupOrientamento);
@@ -208,7 +209,8 @@ void TGraficoForm::CampiValoriAggiunti() {
     ListaSelezione->clear();
     ListaSelezione->addItems(scelta_.candidatiAggiunti());
     for (int i = 0; i < ListaSelezione->count(); ++i)
-        ListaSelezione->item(i)->setSelected(scelta_.aggiunti().contains(ListaSelezione->item(i)->text()));
+        ListaSelezione->item(i)->setSelected(
+            scelta_.aggiunti().contains(ListaSelezione->item(i)->text()));
     mostraSelezione(true);
 }
 

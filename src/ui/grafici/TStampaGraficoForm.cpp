@@ -60,7 +60,8 @@ void TStampaGraficoForm::Pdf() {
         return;
     UscitaPdf uscita(percorso);
     stampaDisegno(uscita, figura(), windowTitle(), grafico_->testi());
-    if (!uscita.errore().isEmpty()) prompter_->warning(QStringLiteral("Attenzione: ") + uscita.errore());
+    if (!uscita.errore().isEmpty())
+        prompter_->warning(QStringLiteral("Attenzione: ") + uscita.errore());
 }
 
 }  // namespace qg

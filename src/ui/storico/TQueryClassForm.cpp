@@ -147,7 +147,8 @@ void TQueryClassForm::riapri(std::optional<int> codice, int posizione) {
             if (dsLista_->rowValue(m->rigaSorgente(r), campo).asInt64() == *codice) riga = r;
     }
     if (m->rowCount() > 0)
-        GridQueryClass->setCurrentIndex(m->index(riga, std::max(0, GridQueryClass->currentIndex().column())));
+        GridQueryClass->setCurrentIndex(
+            m->index(riga, std::max(0, GridQueryClass->currentIndex().column())));
     mostraRecord();
 }
 
@@ -156,7 +157,8 @@ void TQueryClassForm::Nuovo() {
 }
 
 void TQueryClassForm::Edit() {
-    if (const auto codice = classi_.Modifica(codiceCorrente(), descrizioneCorrente())) riapri(codice);
+    if (const auto codice = classi_.Modifica(codiceCorrente(), descrizioneCorrente()))
+        riapri(codice);
 }
 
 void TQueryClassForm::Elimina() {

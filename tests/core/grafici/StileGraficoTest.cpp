@@ -55,7 +55,8 @@ TEST(StileGrafico, EveryTypeAndOrientationHasAStyle) {
         }
     }
     // The horizontal bars lie the other way in both orientations; pies have no axes.
-    EXPECT_TRUE(StileGrafico::daChiave(StileGrafico::chiavePer(GruppoGrafico::XY, 3, 0))->assiScambiati);
+    EXPECT_TRUE(
+        StileGrafico::daChiave(StileGrafico::chiavePer(GruppoGrafico::XY, 3, 0))->assiScambiati);
     EXPECT_TRUE(StileGrafico::daChiave("QGr05T.RPT")->torta());
 }
 

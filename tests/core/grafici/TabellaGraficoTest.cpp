@@ -25,8 +25,8 @@ TEST(TabellaGrafico, PositionPrefixTakesTheWidthOfTheCount) {
         int posizione, record;
         const char* atteso;
     };
-    const Caso casi[] = {{1, 1, "01."},     {9, 99, "09."},       {1, 100, "001."},
-                         {150, 150, "150."}, {7, 9999, "0007."},   {1, 10000, "00001."},
+    const Caso casi[] = {{1, 1, "01."},           {9, 99, "09."},     {1, 100, "001."},
+                         {150, 150, "150."},      {7, 9999, "0007."}, {1, 10000, "00001."},
                          {12345, 12345, "12345."}};
     for (const Caso& c : casi)
         EXPECT_EQ(TabellaGrafico::prefisso(c.posizione, c.record), c.atteso) << c.record;

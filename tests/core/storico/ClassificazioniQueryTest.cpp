@@ -23,14 +23,16 @@ class ClassificazioniQueryTest : public ::testing::Test {
 protected:
     void SetUp() override {
         TabelleStoricoQuery::Prepara(t.db(), p);
-        t.exec("CREATE TABLE QUERYCLASS1(CODICE INTEGER NOT NULL PRIMARY KEY, "
-               "DESCRIZIONE VARCHAR(20));\n");
+        t.exec(
+            "CREATE TABLE QUERYCLASS1(CODICE INTEGER NOT NULL PRIMARY KEY, "
+            "DESCRIZIONE VARCHAR(20));\n");
         p.clearTranscript();
     }
     // "code:description" of every row by code.
     std::string elenco() {
-        return t.scalar("SELECT LIST(CODICE || ':' || DESCRIZIONE, ',') FROM "
-                        "(SELECT * FROM QUERYCLASS1 ORDER BY CODICE)");
+        return t.scalar(
+            "SELECT LIST(CODICE || ':' || DESCRIZIONE, ',') FROM "
+            "(SELECT * FROM QUERYCLASS1 ORDER BY CODICE)");
     }
 
     qgtest::TempDatabase t;
@@ -40,9 +42,9 @@ protected:
 TEST_F(ClassificazioniQueryTest, NewDescriptionsAreLabelsCheckedAndNumbered) {
     struct Caso {
         const char* nome;
-        const char* righe;                      // rows there before
+        const char* righe;                             // rows there before
         std::vector<std::optional<QString>> digitate;  // nothing: the box is cancelled
-        QStringList messaggi;                   // the warnings, in order
+        QStringList messaggi;                          // the warnings, in order
         std::optional<int> codice;
         std::string elenco;
     };
@@ -52,7 +54,10 @@ TEST_F(ClassificazioniQueryTest, NewDescriptionsAreLabelsCheckedAndNumbered) {
         {"empty list", "", {QStringLiteral("Clienti")}, {}, 1, "1:Clienti"},
         {"after the highest code",
          "INSERT INTO QUERYCLASS1 VALUES (1, 'A');\nINSERT INTO QUERYCLASS1 VALUES (3, 'B');\n",
-         {QStringLiteral("C")}, {}, 4, "1:A,3:B,4:C"},
+         {QStringLiteral("C")},
+         {},
+         4,
+         "1:A,3:B,4:C"},
         {"quote stored as acute", "", {altra}, {}, 1, "1:l\u00B4altra"},
         {"both spellings are duplicates",
          "INSERT INTO QUERYCLASS1 VALUES (1, 'l\u00B4altra');\n",
@@ -67,10 +72,18 @@ TEST_F(ClassificazioniQueryTest, NewDescriptionsAreLabelsCheckedAndNumbered) {
          std::nullopt,
          "1:l'altra"},
         {"twenty characters", "", {kVenti}, {}, 1, "1:" + kVenti.toStdString()},
-        {"twenty-one, then cancelled", "", {kVentuno, std::nullopt}, {kDescrizioneTroppoLunga},
-         std::nullopt, ""},
-        {"empty, then a good one", "", {QString(), QStringLiteral("Fornitori")},
-         {kInserireDescrizione}, 1, "1:Fornitori"},
+        {"twenty-one, then cancelled",
+         "",
+         {kVentuno, std::nullopt},
+         {kDescrizioneTroppoLunga},
+         std::nullopt,
+         ""},
+        {"empty, then a good one",
+         "",
+         {QString(), QStringLiteral("Fornitori")},
+         {kInserireDescrizione},
+         1,
+         "1:Fornitori"},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.nome);
@@ -83,7 +96,8 @@ TEST_F(ClassificazioniQueryTest, NewDescriptionsAreLabelsCheckedAndNumbered) {
         QStringList attesi;
         for (size_t i = 0; i < c.digitate.size(); ++i) {
             attesi << QStringLiteral("inputText: Nuovo");
-            if (int(i) < c.messaggi.size()) attesi << QStringLiteral("warning: ") + c.messaggi[int(i)];
+            if (int(i) < c.messaggi.size())
+                attesi << QStringLiteral("warning: ") + c.messaggi[int(i)];
         }
         EXPECT_EQ(q.messages(), attesi);
         EXPECT_EQ(q.transcript().first().detail, kEtichettaDescrizione);
@@ -130,9 +144,9 @@ TEST_F(ClassificazioniQueryTest, EditRenamesTheStoredQueriesInTheSameTransaction
     // Another row's description is refused; its own is not a duplicate.
     p.text(QStringLiteral("Acquisti")).text(QStringLiteral("Vendite d'estate"));
     EXPECT_EQ(l.Modifica(1, QStringLiteral("Vendite")), 1);
-    EXPECT_EQ(p.messages(), QStringList({"inputText: Modifica",
-                                         "warning: " + kDescrizioneGiaUtilizzata,
-                                         "inputText: Modifica"}));
+    EXPECT_EQ(p.messages(),
+              QStringList({"inputText: Modifica", "warning: " + kDescrizioneGiaUtilizzata,
+                           "inputText: Modifica"}));
     EXPECT_EQ(elenco(), "1:Vendite d\u00B4estate,2:Acquisti");
     // List 1 of query 7 follows the rename; its list 2 and query 8 do not.
     EXPECT_EQ(t.scalar("SELECT LIST(CODICE || ':' || COALESCE(CLASSIFICAZIONE1, '-') || ':' || "

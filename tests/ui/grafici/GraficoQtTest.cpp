@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QBarCategoryAxis>
-#include <QPicture>
 #include <QChartView>
+#include <QPicture>
 #include <QPieSeries>
 #include <cmath>
 
@@ -46,18 +46,20 @@ TEST(GraficoQt, APrintedChartIsOnePageWithItsTitles) {
     EXPECT_EQ(uscita.errore(), "");
     const QStringList pagine = qgtest::testoPdf(pdf);
     ASSERT_EQ(pagine.size(), 1);
-    for (const char* t : {"Vendite dell'anno", "Asse X: Mese", "Asse Y: Importo",
-                          "Asse Z: Causale", "Febbraio", "VENDITE"})
-        EXPECT_TRUE(pagine[0].contains(QString::fromUtf8(t))) << t << "\n" << pagine[0].toStdString();
-    EXPECT_EQ(uscita.ultimoDocumento().pagine[0].righe,
-              QStringList({"Vendite dell'anno", "Asse X: Mese", "Asse Y: Importo", "Asse Z: Causale"}));
+    for (const char* t : {"Vendite dell'anno", "Asse X: Mese", "Asse Y: Importo", "Asse Z: Causale",
+                          "Febbraio", "VENDITE"})
+        EXPECT_TRUE(pagine[0].contains(QString::fromUtf8(t))) << t << "\n"
+                                                              << pagine[0].toStdString();
+    EXPECT_EQ(
+        uscita.ultimoDocumento().pagine[0].righe,
+        QStringList({"Vendite dell'anno", "Asse X: Mese", "Asse Y: Importo", "Asse Z: Causale"}));
 }
 
 TEST(GraficoQt, EveryStyleDrawsItsSeriesOnItsAxes) {
     qgtest::uiApp();
     struct Caso {
         const char* chiave;
-        int serie;               // series the chart holds
+        int serie;                  // series the chart holds
         bool categorieInVerticale;  // no axes at all for pies
     };
     const Caso casi[] = {

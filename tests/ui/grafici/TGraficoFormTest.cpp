@@ -87,9 +87,9 @@ TEST_F(GraficoFormTest, NormalAndSelectionStatesFollowTheFieldRules) {
     EXPECT_EQ(f.Orientamento->checkedId(), 0);
     EXPECT_EQ(f.Ordinamento->checkedId(), 0);
     EXPECT_EQ(f.TipoXYZ->buttons().size(), 11);
-    for (QPushButton* b : {f.ButtonCampiAggiunti, f.ButtonTitolo, f.ButtonDescrizioneX,
-                           f.ButtonDescrizioneY, f.ButtonDescrizioneZ, f.ButtonVisualizza,
-                           f.ButtonChiudi})
+    for (QPushButton* b :
+         {f.ButtonCampiAggiunti, f.ButtonTitolo, f.ButtonDescrizioneX, f.ButtonDescrizioneY,
+          f.ButtonDescrizioneZ, f.ButtonVisualizza, f.ButtonChiudi})
         EXPECT_TRUE(b->isVisible()) << b->text().toStdString();
     EXPECT_EQ(f.ButtonDescrizioneZ->text(), "Descrizione asse &z");
     EXPECT_EQ(f.ButtonChiudi->text(), "Ch&iudi");
@@ -100,8 +100,8 @@ TEST_F(GraficoFormTest, NormalAndSelectionStatesFollowTheFieldRules) {
     // Nothing chosen yet: both refusals.
     f.ButtonCampiAggiunti->click();
     f.ButtonVisualizza->click();
-    EXPECT_EQ(p.messages(), QStringList({"warning: " + kImpostareCampiXY,
-                                         "warning: " + kDatiNonSufficienti}));
+    EXPECT_EQ(p.messages(),
+              QStringList({"warning: " + kImpostareCampiXY, "warning: " + kDatiNonSufficienti}));
 
     scegli(f.ComboCampoX, "QTA");
     EXPECT_EQ(voci(f.ComboCampoY), QStringList({"IMPORTO", "PESO"}));

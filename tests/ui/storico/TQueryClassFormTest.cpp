@@ -3,12 +3,11 @@
 // saved under the list's situation.
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 
 #include "../../core/common/QtPrinters.h"
+#include "../common/SessioneDemo.h"
 #include "../common/UiTestApp.h"
 #include "core/session/TTabForm.h"
 #include "core/storico/ClassificazioniQuery.h"
@@ -29,24 +28,8 @@ class QueryClassFormTest : public ::testing::Test {
 protected:
     void SetUp() override {
         qgtest::uiApp();
-        root = QString::fromStdString(dir.path().string());
-        for (const char* d : {"/windows", "/avvio", "/dati"}) QDir().mkpath(root + d);
-        qputenv("QUERYGEN_WINDIR", (root + "/windows/").toUtf8());
-        scrivi(root + "/avvio/ditta.cfg", "DEMO\r\n");
-        scrivi(root + "/windows/quadrel.ini",
-               "[DEMO]\r\nArchivio=" + root.toUtf8() + "/dati/archivio.fdb\r\n");
-        sessione = std::make_unique<TTabForm>(root + "/avvio/", root + "/programma", p);
-        ASSERT_TRUE(sessione->ConnettiDatabase());
+        ASSERT_TRUE(demo.connessa);
         p.clearTranscript();
-    }
-    void TearDown() override {
-        sessione->IBDatabase1().dropDatabase();
-        qunsetenv("QUERYGEN_WINDIR");
-    }
-    static void scrivi(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
     }
     std::string scalare(const std::string& sql) {
         fb::Transaction tr(sessione->IBDatabase1());
@@ -56,10 +39,9 @@ protected:
         return st.eof() || st.field(0).isNull() ? std::string() : st.field(0).asString();
     }
 
-    qgtest::TempDir dir;
-    QString root;
     test::ScriptedPrompter p;
-    std::unique_ptr<TTabForm> sessione;
+    qgtest::SessioneDemo demo{p};
+    std::unique_ptr<TTabForm>& sessione = demo.sessione;
 };
 
 TEST_F(QueryClassFormTest, CommandsReopenTheListOnTheirRowAndTheLookIsSaved) {
