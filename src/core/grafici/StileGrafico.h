@@ -17,10 +17,10 @@ inline const QString kCrwNonInizializzato =
 enum class GruppoGrafico { XY, XYZ };
 
 enum class FormaGrafico {
-    Barre,             // one bar per series side by side
-    BarreInPila,       // the series stacked
-    BarrePercentuali,  // the series stacked to 100%
-    Linee,
+    Barre,               // one bar per series side by side
+    BarreInPila,         // the series stacked
+    BarrePercentuali,    // the series stacked to 100%
+    Linee,               // one line per series
     Aree,                // stacked areas
     Torte,               // one pie per series, all of one size
     TorteProporzionali,  // one pie per series, its area proportional to the series total

@@ -89,6 +89,20 @@ TEST(GraficoQt, EveryStyleDrawsItsSeriesOnItsAxes) {
     }
 }
 
+TEST(GraficoQt, AnEmptyResultDrawsAnEmptyChartInEveryStyle) {
+    qgtest::uiApp();
+    for (GruppoGrafico gruppo : {GruppoGrafico::XY, GruppoGrafico::XYZ})
+        for (int i = 0; i < StileGrafico::tipi(gruppo).size(); ++i)
+            for (int o : {0, 1}) {
+                const auto stile = StileGrafico::daChiave(StileGrafico::chiavePer(gruppo, i, o));
+                ASSERT_TRUE(stile);
+                const QPicture figura = GraficoQt::registra(
+                    DatiGrafico{}, *stile, TitoliGrafico::da("", "", "", ""), QSize(400, 300));
+                EXPECT_EQ(figura.boundingRect(), QRect(0, 0, 400, 300))
+                    << stile->chiave.toStdString();
+            }
+}
+
 TEST(GraficoQt, ProportionalPiesTakeAnAreaAsLargeAsTheirTotal) {
     qgtest::uiApp();
     for (const char* chiave : {"QGr20TF.RPT", "QGr21TP.RPT"}) {
