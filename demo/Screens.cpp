@@ -2,12 +2,14 @@
 // print windows on the demo company made by qg-make-demo. It opens the query window
 // on ORDINI, saves its definition view, runs the query and saves the result view,
 // then prints the result through the print options dialog: the dialog, the designer
-// ("Edita report") and the preview are saved as they show.
+// ("Edita report") and the preview are saved as they show; last the chart window, in
+// its two states, and a chart.
 //
 // Run it with QUERYGEN_WINDIR=<demo>/windows/ (scripts/screens does), on a display or
 // with QT_QPA_PLATFORM=offscreen. The demo's settings file receives the print options,
 // as a real print would store them.
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -37,6 +39,8 @@
 #include "report/TDesignListsForm.h"
 #include "report/TTitStForm.h"
 #include "report/UscitaStampa.h"
+#include "ui/grafici/TGraficoForm.h"
+#include "ui/grafici/TStampaGraficoForm.h"
 #include "ui/query/TIBLQueryForm.h"
 
 namespace {
@@ -207,6 +211,37 @@ int main(int argc, char* argv[]) {
             form.Esporta();
             if (!esportazione) {
                 std::fprintf(stderr, "qg-screens: the export dialog did not show\n");
+                ++errori;
+            }
+
+            // The chart window on the result: its normal state, the choice of the
+            // additional value fields, and a chart of the totals by state.
+            bool grafico = false;
+            QTimer::singleShot(0, &form, [&] {
+                auto* f = qobject_cast<qg::TGraficoForm*>(QApplication::activeModalWidget());
+                if (!f) return;
+                grafico = true;
+                auto scegli = [](QComboBox* c, const QString& voce) {
+                    c->setCurrentIndex(c->findText(voce));
+                    emit c->activated(c->currentIndex());
+                };
+                scegli(f->ComboCampoX, QStringLiteral("STATO"));
+                scegli(f->ComboCampoY, QStringLiteral("TOTALE"));
+                f->EditTitolo->setText(QStringLiteral("Totale degli ordini per stato"));
+                f->TipoXY->button(0)->click();
+                salva(*f, uscita + QStringLiteral("/chart-window.png"));
+                f->CampiValoriAggiunti();
+                salva(*f, uscita + QStringLiteral("/chart-fields.png"));
+                f->CancelSelezione();
+                if (qg::TStampaGraficoForm* g = f->Visualizza())
+                    salva(*g, uscita + QStringLiteral("/chart.png"));
+                else
+                    ++errori;
+                f->reject();
+            });
+            form.Grafico();
+            if (!grafico) {
+                std::fprintf(stderr, "qg-screens: the chart window did not show\n");
                 ++errori;
             }
         }
