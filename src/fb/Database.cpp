@@ -99,6 +99,13 @@ void Database::disconnect() noexcept {
     handle_ = 0;
 }
 
+bool Database::cancelOperation() noexcept {
+    isc_db_handle handle = handle_;
+    if (!handle) return false;
+    ISC_STATUS_ARRAY status;
+    return fb_cancel_operation(status, &handle, fb_cancel_raise) == 0;
+}
+
 Transaction& Database::defaultTransaction() {
     if (!defaultTransaction_) defaultTransaction_ = std::make_unique<Transaction>(*this);
     return *defaultTransaction_;

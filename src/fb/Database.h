@@ -43,6 +43,12 @@ public:
 
     Transaction& defaultTransaction();
 
+    // Asks the engine to stop the statement that runs on this attachment, which then
+    // fails with "operation was cancelled" (Error::isCancelled). Meant for another
+    // thread than the one blocked in the statement; never from a signal handler.
+    // False when nothing was running (or there is no connection).
+    bool cancelOperation() noexcept;
+
     isc_db_handle* handle() noexcept { return &handle_; }
 
     // Bookkeeping so that a disconnect ends the transactions and statements
