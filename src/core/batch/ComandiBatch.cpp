@@ -10,6 +10,7 @@
 #include "core/batch/ProgressBatch.h"
 #include "core/batch/PrompterBatch.h"
 #include "core/batch/UscitaRighe.h"
+#include "core/bulk/ChiamataInterrompibile.h"
 #include "core/common/IniFile.h"
 #include "core/common/Paths.h"
 #include "core/export/ConvertitoreLibreOffice.h"
@@ -97,7 +98,8 @@ QString ComandiBatch::uso() const {
         "l'esecuzione con il suo testo.\n"
         "Le righe escono su standard output in UTF-8, valori separati da \";\" e righe\n"
         "terminate da LF; i messaggi vanno su standard error.\n"
-        "Uscita: 0 riuscito, 1 errore segnalato, 2 uso errato.\n");
+        "Uscita: 0 riuscito, 1 errore segnalato, 2 uso errato. Ctrl-C (o SIGTERM, SIGHUP)\n"
+        "interrompe il comando, annulla il lavoro in corso ed esce con 1.\n");
     return t;
 }
 
@@ -143,15 +145,22 @@ int ComandiBatch::esegui(const QStringList& argomenti) {
     if (o.flag.contains(QStringLiteral("--si"))) risposta = true;
     if (o.flag.contains(QStringLiteral("--no"))) risposta = false;
     PrompterBatch prompter(*amb_.err, risposta);
-    ProgressBatch progress(*amb_.err, amb_.terminale);
+    ProgressBatch progress(*amb_.err, amb_.terminale, amb_.interruzione);
+    int esito = Fallimento;
     try {
-        return (this->*(comando->esegui))(o, prompter, progress);
+        esito = (this->*(comando->esegui))(o, prompter, progress);
     } catch (const DomandaSenzaRisposta&) {
-        return Fallimento;  // the question's text is already on standard error
+        esito = Fallimento;  // the question's text is already on standard error
     } catch (const fb::Error& e) {
-        prompter.error(kFallito + u'\n' + QString::fromStdString(e.text()));
+        if (!e.isCancelled()) prompter.error(kFallito + u'\n' + QString::fromStdString(e.text()));
+    }
+    // A run told to stop that did not end by itself says so, once.
+    if (esito != Successo && progress.stopRequested()) {
+        progress.chiudiRiga();
+        if (prompter.ultimo() != kOperazioneInterrotta) prompter.error(kOperazioneInterrotta);
         return Fallimento;
     }
+    return esito;
 }
 
 bool ComandiBatch::apriDatabase(fb::Database& db, const QString& nome, Prompter& prompter) {
@@ -184,7 +193,9 @@ int ComandiBatch::comandoSql(const Opzioni& o, Prompter& prompter, Progress& pro
 
     fb::Database db;
     if (!apriDatabase(db, o.valore(QStringLiteral("--db")), prompter)) return Fallimento;
-    fb::Transaction tr(db);
+    // One statement: when it is stopped the engine undoes it, and the transaction then
+    // ends at once.
+    fb::Transaction tr(db, fb::TransactionOptions::concurrency().noAutoUndo());
     try {
         tr.start();
         fb::Statement st(db, tr);
@@ -197,13 +208,24 @@ int ComandiBatch::comandoSql(const Opzioni& o, Prompter& prompter, Progress& pro
             ds.setUnidirectional(true);
             ds.setParamCheck(false);
             ds.setSql(utf8(testo));
-            ds.open();
+            if (!ChiamataInterrompibile(db, progress).esegui([&] { ds.open(); })) {
+                tr.rollback();
+                return Fallimento;
+            }
             UscitaRighe(*amb_.out).scrivi(ds, progress);
             ds.close();
+            if (progress.stopRequested()) {
+                tr.rollback();
+                return Fallimento;
+            }
             tr.commit();
             return Successo;
         }
-        st.execute();
+        if (!ChiamataInterrompibile(db, progress).esegui([&] { st.execute(); }) ||
+            progress.stopRequested()) {
+            tr.rollback();
+            return Fallimento;
+        }
         const qint64 righe = st.rowsAffected();
         tr.commit();
         *amb_.out << righe << '\n';
@@ -215,7 +237,9 @@ int ComandiBatch::comandoSql(const Opzioni& o, Prompter& prompter, Progress& pro
             if (tr.active()) tr.rollback();
         } catch (...) {
         }
-        prompter.error(kFallito + QStringLiteral("\n (") + QString::fromStdString(e.text()) + u')');
+        if (!e.isCancelled())
+            prompter.error(kFallito + QStringLiteral("\n (") + QString::fromStdString(e.text()) +
+                           u')');
         return Fallimento;
     }
 }

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <optional>
 #include <ostream>
 #include <vector>
@@ -29,6 +30,9 @@ struct AmbienteBatch {
     std::ostream* err = nullptr;  // the system's messages, progress, usage
     bool terminale = false;       // standard error is a terminal: show progress
     QString fileImpostazioni;     // the settings file (credentials, path mapping)
+    // Set when the run is to stop (a signal to the program): loops and long statements
+    // end, the work is rolled back and the run ends with "Operazione interrotta".
+    const std::atomic<bool>* interruzione = nullptr;
 };
 
 class ComandiBatch {

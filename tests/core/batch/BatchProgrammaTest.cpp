@@ -1,8 +1,10 @@
 // The real querygen-batch program: UTF-8 rows on standard output, the system's
-// messages on standard error, the exit status.
+// messages on standard error, the exit status, and a stop by signal.
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QThread>
+#include <csignal>
 #include <filesystem>
 
 #include "support/TempDatabase.h"
@@ -59,6 +61,56 @@ TEST(BatchProgrammaTest, RowsOnStandardOutputAndTheExitStatus) {
     db2.setUser("SYSDBA");
     db2.connect();
     db2.dropDatabase();
+}
+
+TEST(BatchProgrammaTest, ASignalCancelsTheStatementAndRollsBack) {
+    const QString exe = programma();
+    if (exe.isEmpty()) GTEST_SKIP() << "querygen-batch is not built";
+    qgtest::TempDir dir;
+    const std::string path = dir.file("segnali.fdb");
+    {
+        // Created and closed: the embedded engine holds a file for one process.
+        fb::Database db;
+        db.setDatabaseName(path);
+        db.setUser("SYSDBA");
+        db.createDatabase(4096, "WIN1252");
+        for (const char* sql : {"CREATE TABLE T (N INTEGER)", "INSERT INTO T VALUES (1)",
+                                "INSERT INTO T VALUES (2)", "INSERT INTO T VALUES (3)"}) {
+            fb::Transaction tr(db);
+            fb::Statement st(db, tr);
+            st.setSql(sql);
+            st.execute();
+            tr.commit();
+        }
+    }
+    for (int segnale : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(segnale);
+        // Tens of millions of rows: minutes, unless the statement is stopped.
+        QProcess p;
+        p.start(exe, {"sql", "--db", QString::fromStdString(path),
+                      "INSERT INTO T SELECT A.RDB$TYPE FROM RDB$TYPES A, RDB$TYPES B, RDB$TYPES C"});
+        ASSERT_TRUE(p.waitForStarted(10000));
+        QThread::msleep(800);
+        ::kill(pid_t(p.processId()), segnale);
+        // The engine undoes the rows written so far before the statement ends.
+        ASSERT_TRUE(p.waitForFinished(60000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        EXPECT_EQ(p.readAllStandardError(), "Operazione interrotta\n");
+        EXPECT_EQ(p.readAllStandardOutput(), "");
+    }
+    fb::Database db;
+    db.setDatabaseName(path);
+    db.setUser("SYSDBA");
+    db.connect();
+    {
+        fb::Transaction tr(db);
+        fb::Statement st(db, tr);
+        st.setSql("SELECT COUNT(*) FROM T");
+        st.execute();
+        EXPECT_EQ(st.field(0).asInt64(), 3);
+    }
+    db.dropDatabase();
 }
 
 }  // namespace
