@@ -33,8 +33,9 @@ constexpr int kRigheBlocco = 40;
 using Riga = std::vector<fb::Value>;
 
 std::vector<Riga> righe(int n) {
-    static const char* parole[] = {"Rossi", "Bianchi", "via", "Roma", "Milano", "srl", "città",
-                                   "Verdi", "piazza", "Garibaldi", "corso", "Torino", "e figli"};
+    static const char* parole[] = {"Rossi", "Bianchi", "via",    "Roma",   "Milano",
+                                   "srl",   "città",   "Verdi",  "piazza", "Garibaldi",
+                                   "corso", "Torino",  "e figli"};
     uint64_t seme = 42;
     auto caso = [&] {
         seme = seme * 6364136223846793005ULL + 1442695040888963407ULL;
@@ -48,17 +49,18 @@ std::vector<Riga> righe(int n) {
     };
     std::vector<Riga> r(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
-        r[size_t(i)] = {fb::Value(i + 1),
-                        fb::Value(testo(40)),
-                        fb::Value(testo(40)),
-                        fb::Value(testo(20)),
-                        fb::Value(fb::Decimal{(int64_t(i) * 7919) % 100000000 - 1000000, 2}),
-                        i % 10 ? fb::Value(fb::Decimal{(int64_t(i) * 104729) % 1000000, 2}) : fb::Value(),
-                        fb::Value(fb::Date::fromFirebirdDays(58000 + i % 3000)),
-                        fb::Value(fb::Timestamp{fb::Date::fromFirebirdDays(59000 + i % 1000),
-                                                fb::Time{i % 24, i % 60, (i * 7) % 60, 0}}),
-                        fb::Value(int64_t(i % 5)),
-                        fb::Value(testo(120))};
+        r[size_t(i)] = {
+            fb::Value(i + 1),
+            fb::Value(testo(40)),
+            fb::Value(testo(40)),
+            fb::Value(testo(20)),
+            fb::Value(fb::Decimal{(int64_t(i) * 7919) % 100000000 - 1000000, 2}),
+            i % 10 ? fb::Value(fb::Decimal{(int64_t(i) * 104729) % 1000000, 2}) : fb::Value(),
+            fb::Value(fb::Date::fromFirebirdDays(58000 + i % 3000)),
+            fb::Value(fb::Timestamp{fb::Date::fromFirebirdDays(59000 + i % 1000),
+                                    fb::Time{i % 24, i % 60, (i * 7) % 60, 0}}),
+            fb::Value(int64_t(i % 5)),
+            fb::Value(testo(120))};
     return r;
 }
 
@@ -74,7 +76,8 @@ void esegui(fb::Database& db, const std::string& sql) {
 void creaTabella(fb::Database& db, const std::string& nome) {
     std::string sql = "CREATE TABLE " + nome + " (";
     for (int c = 0; c < kColonneN; ++c)
-        sql += std::string(c ? ", " : "") + kColonne[c] + ' ' + kTipi[c] + (c ? "" : " NOT NULL PRIMARY KEY");
+        sql += std::string(c ? ", " : "") + kColonne[c] + ' ' + kTipi[c] +
+               (c ? "" : " NOT NULL PRIMARY KEY");
     esegui(db, sql + ")");
 }
 
@@ -100,8 +103,8 @@ void blocchiDa40(fb::Database& db, const std::string& tabella, const std::vector
     std::string sql = "EXECUTE BLOCK (";
     for (int r = 0; r < kRigheBlocco; ++r)
         for (int c = 0; c < kColonneN; ++c)
-            sql += std::string(r || c ? ", " : "") + "P" + std::to_string(r) + "_" + std::to_string(c) +
-                   ' ' + kTipi[c] + " = ?";
+            sql += std::string(r || c ? ", " : "") + "P" + std::to_string(r) + "_" +
+                   std::to_string(c) + ' ' + kTipi[c] + " = ?";
     sql += ") AS BEGIN\n";
     for (int r = 0; r < kRigheBlocco; ++r) {
         sql += "INSERT INTO " + tabella + " VALUES (";
@@ -171,11 +174,13 @@ void server(qgbench::Context& ctx) {
     const char* password = std::getenv("QG_TEST_SERVER_PASSWORD");
     const char* dati = std::getenv("QG_TEST_SERVER_DATA");
     if (!host || !*host || !dati || !*dati) {
-        std::printf("server part left out: QG_TEST_SERVER is not set (scripts/fbserver starts one)\n");
+        std::printf(
+            "server part left out: QG_TEST_SERVER is not set (scripts/fbserver starts one)\n");
         return;
     }
     fb::Database db;
-    db.setDatabaseName(std::string(host) + ":" + dati + "/caricatore-" + std::to_string(getpid()) + ".fdb");
+    db.setDatabaseName(std::string(host) + ":" + dati + "/caricatore-" + std::to_string(getpid()) +
+                       ".fdb");
     db.setUser("SYSDBA");
     if (password) db.setPassword(password);
     db.createDatabase(8192, "WIN1252");

@@ -11,6 +11,7 @@
 #include "core/bulk/ChiamataInterrompibile.h"
 #include "core/common/Progress.h"
 #include "fb/Error.h"
+#include "support/Annullamento.h"
 #include "support/RigheCarico.h"
 #include "support/TempDatabase.h"
 
@@ -119,9 +120,10 @@ TEST_F(CaricatoreRigheServer, RefusedRowsOfABlockAreFoundOneByOne) {
 TEST_F(CaricatoreRigheServer, AStopEndsAMillionRowInsertWithinTwoSeconds) {
     esegui("CREATE TABLE N (N INTEGER)");
     esegui("CREATE TABLE T (A INTEGER, B VARCHAR(20))");
-    esegui("EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1000) DO BEGIN"
-           " INSERT INTO N VALUES (:I); I = I + 1; END"
-           " INSERT INTO T VALUES (-1, 'prima'); INSERT INTO T VALUES (-2, 'prima'); END");
+    esegui(
+        "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < 1000) DO BEGIN"
+        " INSERT INTO N VALUES (:I); I = I + 1; END"
+        " INSERT INTO T VALUES (-1, 'prima'); INSERT INTO T VALUES (-2, 'prima'); END");
     fb::Transaction tr(db, fb::TransactionOptions::concurrency().noAutoUndo());
     fb::Statement st(db, tr);
     st.setSql("INSERT INTO T SELECT X.N * 1000 + Y.N, 'riga' FROM N X CROSS JOIN N Y");
@@ -130,14 +132,7 @@ TEST_F(CaricatoreRigheServer, AStopEndsAMillionRowInsertWithinTwoSeconds) {
     // faster than the rows written: the stop comes while the rows flow, early.
     StopDopo stop(150);
     bool annullata = false;
-    const bool finita = ChiamataInterrompibile(db, stop).esegui([&] {
-        try {
-            st.execute();
-        } catch (const fb::Error& e) {
-            annullata = e.isCancelled();
-            throw;
-        }
-    });
+    const bool finita = qgtest::eseguiAnnullabile(db, stop, st, annullata);
     EXPECT_FALSE(finita);
     EXPECT_TRUE(annullata);
     EXPECT_LT(stop.dallaRichiesta(), 2000);

@@ -29,18 +29,20 @@ inline QStringList colonneCarico() {
 // Row i (from 1) of the load.
 inline std::vector<fb::Value> rigaCarico(int i) {
     using L = std::numeric_limits<int64_t>;
-    static const char* const testi[] = {"O'Brien", "città ´ più", "riga\r\nseconda riga", "",
-                                        "\"virgolette\"; punto e virgola", "  spazi  "};
+    static const char* const testi[] = {
+        "O'Brien",  "città ´ più", "riga\r\nseconda riga", "", "\"virgolette\"; punto e virgola",
+        "  spazi  "};
     std::vector<fb::Value> v;
     v.emplace_back(i);
-    v.push_back(i % 7 == 0 ? fb::Value() : fb::Value(std::string(testi[i % 6]) + std::to_string(i)));
+    v.push_back(i % 7 == 0 ? fb::Value()
+                           : fb::Value(std::string(testi[i % 6]) + std::to_string(i)));
     v.push_back(i % 5 == 0 ? fb::Value() : fb::Value(std::string(i % 2 ? "ab" : "àbcdef")));
     if (i % 4 == 0)
         v.emplace_back();
     else
-        v.push_back(fb::Value(fb::Blob{"nota " + std::to_string(i) + "\r\nè lunga " +
-                                           std::string(size_t(i % 300), 'x'),
-                                       true}));
+        v.push_back(fb::Value(fb::Blob{
+            "nota " + std::to_string(i) + "\r\nè lunga " + std::string(size_t(i % 300), 'x'),
+            true}));
     const int64_t importi[] = {L::max(), L::min(), 0, int64_t(i) * 12345, -int64_t(i)};
     v.push_back(i % 9 == 0 ? fb::Value() : fb::Value(fb::Decimal{importi[i % 5], 4}));
     const int64_t grandi[] = {L::max(), L::min(), int64_t(i) * 1000000000000LL, -1};

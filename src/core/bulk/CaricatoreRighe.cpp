@@ -68,7 +68,8 @@ int CaricatoreRighe::larghezzaMessaggio() {
     std::map<QString, int> larghezze;
     for (st.execute(); !st.eof(); st.next()) {
         const int tipo = int(st.field(1).asInt64());
-        int byte = tipo == kTipoBlob ? 8 : int(st.field(2).asInt64()) + (tipo == kTipoVarchar ? 2 : 0);
+        int byte =
+            tipo == kTipoBlob ? 8 : int(st.field(2).asInt64()) + (tipo == kTipoVarchar ? 2 : 0);
         larghezze[QString::fromStdString(st.field(0).asString())] = (byte + 7) / 8 * 8 + 8;
     }
     int totale = 0;

@@ -24,7 +24,8 @@ bool ChiamataInterrompibile::esegui(const std::function<void()>& chiamata) {
     });
     bool fermata = false;
     try {
-        while (fine.wait_for(std::chrono::milliseconds(kIntervalloMs)) != std::future_status::ready) {
+        while (fine.wait_for(std::chrono::milliseconds(kIntervalloMs)) !=
+               std::future_status::ready) {
             if (!fermata) fermata = progress_->stopRequested();
             // Again at every turn: a cancel that came before the statement reached the
             // engine found nothing to stop.

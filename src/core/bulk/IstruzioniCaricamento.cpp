@@ -11,7 +11,8 @@ IstruzioniCaricamento::IstruzioniCaricamento(const QString& tabella, const QStri
                                              OperazioneCaricamento operazione,
                                              const QStringList& chiave)
     : tabella_(SqlText::quoteIdentifier(tabella)), nomi_(colonne), operazione_(operazione) {
-    if (colonne.isEmpty()) throw fb::Error("Nessuna colonna da caricare nella tabella " + tabella.toStdString());
+    if (colonne.isEmpty())
+        throw fb::Error("Nessuna colonna da caricare nella tabella " + tabella.toStdString());
     for (const QString& c : colonne) colonne_ << SqlText::quoteIdentifier(c);
     for (const QString& k : chiave) {
         const int i = int(colonne.indexOf(k));
@@ -23,7 +24,9 @@ IstruzioniCaricamento::IstruzioniCaricamento(const QString& tabella, const QStri
     const bool perChiave = operazione != OperazioneCaricamento::Inserisci;
     if (perChiave && chiave_.empty())
         throw fb::Error("Nessuna colonna chiave per la tabella " + tabella.toStdString());
-    auto inChiave = [&](int i) { return std::find(chiave_.begin(), chiave_.end(), i) != chiave_.end(); };
+    auto inChiave = [&](int i) {
+        return std::find(chiave_.begin(), chiave_.end(), i) != chiave_.end();
+    };
     switch (operazione) {
         case OperazioneCaricamento::Inserisci:
         case OperazioneCaricamento::InserisciOAggiorna:
@@ -33,7 +36,8 @@ IstruzioniCaricamento::IstruzioniCaricamento(const QString& tabella, const QStri
             for (int i = 0; i < colonne_.size(); ++i)
                 if (!inChiave(i)) ordine_.push_back(i);
             if (ordine_.empty())
-                throw fb::Error("Nessuna colonna da aggiornare nella tabella " + tabella.toStdString());
+                throw fb::Error("Nessuna colonna da aggiornare nella tabella " +
+                                tabella.toStdString());
             ordine_.insert(ordine_.end(), chiave_.begin(), chiave_.end());
             break;
         case OperazioneCaricamento::EliminaPerChiave:
@@ -44,9 +48,12 @@ IstruzioniCaricamento::IstruzioniCaricamento(const QString& tabella, const QStri
 
 int IstruzioniCaricamento::contestiPerRiga() const noexcept {
     switch (operazione_) {
-        case OperazioneCaricamento::AggiornaPerChiave: return 2;
-        case OperazioneCaricamento::InserisciOAggiorna: return 3;
-        default: return 1;
+        case OperazioneCaricamento::AggiornaPerChiave:
+            return 2;
+        case OperazioneCaricamento::InserisciOAggiorna:
+            return 3;
+        default:
+            return 1;
     }
 }
 
@@ -67,8 +74,9 @@ QString IstruzioniCaricamento::istruzione(F parametro) const {
         case OperazioneCaricamento::InserisciOAggiorna: {
             QStringList valori;
             for (int j = 0; j < n; ++j) valori << parametro(j);
-            s = (operazione_ == OperazioneCaricamento::Inserisci ? QStringLiteral("INSERT INTO ")
-                                                                 : QStringLiteral("UPDATE OR INSERT INTO ")) +
+            s = (operazione_ == OperazioneCaricamento::Inserisci
+                     ? QStringLiteral("INSERT INTO ")
+                     : QStringLiteral("UPDATE OR INSERT INTO ")) +
                 tabella_ + QStringLiteral(" (") + colonne_.join(QStringLiteral(", ")) +
                 QStringLiteral(") VALUES (") + valori.join(QStringLiteral(", ")) + u')';
             if (operazione_ == OperazioneCaricamento::InserisciOAggiorna) {
@@ -84,11 +92,13 @@ QString IstruzioniCaricamento::istruzione(F parametro) const {
             for (int j = 0; j < daAggiornare; ++j)
                 set << colonne_[ordine_[size_t(j)]] + QStringLiteral(" = ") + parametro(j);
             s = QStringLiteral("UPDATE ") + tabella_ + QStringLiteral(" SET ") +
-                set.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") + condizioni(daAggiornare);
+                set.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ") +
+                condizioni(daAggiornare);
             break;
         }
         case OperazioneCaricamento::EliminaPerChiave:
-            s = QStringLiteral("DELETE FROM ") + tabella_ + QStringLiteral(" WHERE ") + condizioni(0);
+            s = QStringLiteral("DELETE FROM ") + tabella_ + QStringLiteral(" WHERE ") +
+                condizioni(0);
             break;
     }
     return s;

@@ -44,7 +44,7 @@ private:
     template <typename F>
     QString istruzione(F parametro) const;
 
-    QString tabella_;      // quoted where needed
+    QString tabella_;  // quoted where needed
     QStringList nomi_;
     QStringList colonne_;  // quoted where needed
     OperazioneCaricamento operazione_;

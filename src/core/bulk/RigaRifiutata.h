@@ -10,7 +10,7 @@ namespace qg {
 
 struct RigaRifiutata {
     qint64 etichetta = 0;
-    QString messaggio;             // the server's text, every line of it
+    QString messaggio;  // the server's text, every line of it
     int sqlcode = 0;
     std::vector<fb::Value> chiave;  // the row's values of the key columns, in key order
 };

@@ -185,8 +185,9 @@ bool EsportazioneTabella::esegui(SorgenteEsportazione& sorgente, const QString& 
     }
 }
 
-EsportazioneTabella::Riempimento EsportazioneTabella::riempiDaServer(
-    SorgenteEsportazione& sorgente, const QString& nome, const QStringList& colonne) {
+EsportazioneTabella::Riempimento EsportazioneTabella::riempiDaServer(SorgenteEsportazione& sorgente,
+                                                                     const QString& nome,
+                                                                     const QStringList& colonne) {
     // The result's own SQL as a derived table whose columns are named after the
     // result's fields (in the SQL's order, told apart as NAME_1 ...), so that the
     // visible ones are picked by name in display order.

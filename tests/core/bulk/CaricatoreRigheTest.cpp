@@ -23,7 +23,9 @@ const char* nome(Invio m) { return m == Invio::RigaPerRiga ? "riga per riga" : "
 
 class CaricatoreRigheTest : public ::testing::Test {
 protected:
-    int conta(const std::string& tabella) { return std::stoi(t.scalar("SELECT COUNT(*) FROM " + tabella)); }
+    int conta(const std::string& tabella) {
+        return std::stoi(t.scalar("SELECT COUNT(*) FROM " + tabella));
+    }
 
     qgtest::TempDatabase t;
 };
@@ -76,7 +78,8 @@ TEST_F(CaricatoreRigheTest, RefusedRowsAreReportedExactlyAndTheOthersWrittenInOn
         SCOPED_TRACE(nome(modo));
         t.exec("DELETE FROM T");
         fb::Transaction tr(t.db());
-        CaricatoreRighe c(t.db(), tr, "T", {"K", "S"}, CaricatoreRighe::Operazione::Inserisci, {"K"});
+        CaricatoreRighe c(t.db(), tr, "T", {"K", "S"}, CaricatoreRighe::Operazione::Inserisci,
+                          {"K"});
         c.setInvio(modo);
         QList<qint64> avvisate;
         c.setSuRifiuto([&](const RigaRifiutata& r) { avvisate << r.etichetta; });
@@ -84,16 +87,20 @@ TEST_F(CaricatoreRigheTest, RefusedRowsAreReportedExactlyAndTheOthersWrittenInOn
         // the row's line in its file, after a header line.
         for (int i = 1; i <= 10000; ++i) {
             const int k = i == 3 ? 1 : i == 9999 ? 5 : i;
-            ASSERT_TRUE(c.aggiungi({fb::Value(k), fb::Value(std::string(i == 517 ? "no" : "sì"))}, i + 1));
+            ASSERT_TRUE(
+                c.aggiungi({fb::Value(k), fb::Value(std::string(i == 517 ? "no" : "sì"))}, i + 1));
         }
         ASSERT_TRUE(c.termina());
         EXPECT_EQ(avvisate, (QList<qint64>{4, 518, 10000}));
         ASSERT_EQ(c.rifiutate().size(), 3u);
         const auto& r = c.rifiutate();
-        EXPECT_NE(r[0].messaggio.indexOf("violation of PRIMARY or UNIQUE KEY constraint"), -1) << r[0].messaggio.toStdString();
-        EXPECT_NE(r[0].messaggio.indexOf("Problematic key value is (\"K\" = 1)"), -1) << r[0].messaggio.toStdString();
+        EXPECT_NE(r[0].messaggio.indexOf("violation of PRIMARY or UNIQUE KEY constraint"), -1)
+            << r[0].messaggio.toStdString();
+        EXPECT_NE(r[0].messaggio.indexOf("Problematic key value is (\"K\" = 1)"), -1)
+            << r[0].messaggio.toStdString();
         EXPECT_NE(r[1].messaggio.indexOf("CHECK constraint"), -1) << r[1].messaggio.toStdString();
-        EXPECT_NE(r[2].messaggio.indexOf("Problematic key value is (\"K\" = 5)"), -1) << r[2].messaggio.toStdString();
+        EXPECT_NE(r[2].messaggio.indexOf("Problematic key value is (\"K\" = 5)"), -1)
+            << r[2].messaggio.toStdString();
         EXPECT_EQ(r[0].chiave, std::vector<fb::Value>{fb::Value(1)});
         EXPECT_EQ(r[1].chiave, std::vector<fb::Value>{fb::Value(517)});
         EXPECT_EQ(c.conteggi().inserite, 9997);
@@ -106,34 +113,10 @@ TEST_F(CaricatoreRigheTest, RefusedRowsAreReportedExactlyAndTheOthersWrittenInOn
     }
 }
 
-TEST_F(CaricatoreRigheTest, TheFirstRefusedRowCanStopTheLoad) {
-    t.exec("CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY)");
-    for (Invio modo : kModi) {
-        SCOPED_TRACE(nome(modo));
-        t.exec("DELETE FROM T");
-        fb::Transaction tr(t.db());
-        CaricatoreRighe c(t.db(), tr, "T", {"K"});
-        c.setInvio(modo);
-        c.setFermaAlPrimoErrore(true);
-        bool avanti = true;
-        int i = 1;
-        for (; i <= 300 && avanti; ++i) avanti = c.aggiungi({fb::Value(i == 200 ? 1 : i)}, i);
-        avanti = avanti && c.termina();
-        EXPECT_FALSE(avanti);
-        EXPECT_EQ(c.stato(), Stato::FermatoSuErrore);
-        ASSERT_EQ(c.rifiutate().size(), 1u);
-        EXPECT_EQ(c.rifiutate()[0].etichetta, 200);
-        // The rows before it stay written, none after it is.
-        EXPECT_EQ(c.conteggi().inserite, 199);
-        tr.commit();
-        EXPECT_EQ(t.scalar("SELECT COUNT(*) || '/' || MAX(K) FROM T"), "199/199");
-        EXPECT_FALSE(c.aggiungi({fb::Value(1000)}, 1000));
-    }
-}
-
 TEST_F(CaricatoreRigheTest, UpdateUpsertAndDeleteByKey) {
-    t.exec("CREATE TABLE T (A INTEGER NOT NULL, B VARCHAR(5) NOT NULL, V NUMERIC(9,2), N VARCHAR(10),"
-           " PRIMARY KEY (A, B))");
+    t.exec(
+        "CREATE TABLE T (A INTEGER NOT NULL, B VARCHAR(5) NOT NULL, V NUMERIC(9,2), N VARCHAR(10),"
+        " PRIMARY KEY (A, B))");
     using Op = CaricatoreRighe::Operazione;
     const QStringList colonne{"A", "B", "V", "N"};
     const QStringList chiave{"B", "A"};
@@ -161,54 +144,72 @@ TEST_F(CaricatoreRigheTest, UpdateUpsertAndDeleteByKey) {
         u = carica(modo, Op::InserisciOAggiorna, 141, 240, "ups");
         EXPECT_EQ(u.aggiornate, 10);
         EXPECT_EQ(u.inserite, 90);
-        EXPECT_EQ(t.scalar("SELECT COUNT(*) || '/' || SUM(V) FROM T WHERE N = 'ups'"), "100/19075.00");
+        EXPECT_EQ(t.scalar("SELECT COUNT(*) || '/' || SUM(V) FROM T WHERE N = 'ups'"),
+                  "100/19075.00");
         u = carica(modo, Op::EliminaPerChiave, 1, 120, "");
         EXPECT_EQ(u.eliminate, 120);
         EXPECT_EQ(t.scalar("SELECT COUNT(*) || '/' || MIN(A) FROM T"), "120/121");
     }
 }
 
-TEST_F(CaricatoreRigheTest, CommitsEveryNRowsWhenAskedAndNeverOtherwise) {
-    t.exec("CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY)");
-    for (Invio modo : kModi) {
-        SCOPED_TRACE(nome(modo));
-        t.exec("DELETE FROM T");
-        fb::Transaction tr(t.db());
-        CaricatoreRighe c(t.db(), tr, "T", {"K"});
-        c.setInvio(modo);
-        c.setCommitOgni(100);
-        for (int i = 1; i <= 250; ++i) ASSERT_TRUE(c.aggiungi({fb::Value(i)}, i));
-        ASSERT_TRUE(c.termina());
-        tr.rollback();
-        EXPECT_EQ(t.scalar("SELECT COUNT(*) || '/' || MAX(K) FROM T"), "200/200");
+// A loader of the one column K of T, rows sent one way or the other.
+class CaricatoreSuT : public ::testing::TestWithParam<Invio> {
+protected:
+    void SetUp() override {
+        t.exec("CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY)");
+        c.setInvio(GetParam());
     }
+    qgtest::TempDatabase t;
+    fb::Transaction tr{t.db()};
+    CaricatoreRighe c{t.db(), tr, "T", {"K"}};
+};
+
+INSTANTIATE_TEST_SUITE_P(Modi, CaricatoreSuT, ::testing::ValuesIn(kModi), [](const auto& i) {
+    return std::string(i.param == Invio::RigaPerRiga ? "RigaPerRiga" : "ABlocchi");
+});
+
+TEST_P(CaricatoreSuT, TheFirstRefusedRowCanStopTheLoad) {
+    c.setFermaAlPrimoErrore(true);
+    bool avanti = true;
+    for (int i = 1; i <= 300 && avanti; ++i) avanti = c.aggiungi({fb::Value(i == 200 ? 1 : i)}, i);
+    avanti = avanti && c.termina();
+    EXPECT_FALSE(avanti);
+    EXPECT_EQ(c.stato(), Stato::FermatoSuErrore);
+    ASSERT_EQ(c.rifiutate().size(), 1u);
+    EXPECT_EQ(c.rifiutate()[0].etichetta, 200);
+    // The rows before it stay written, none after it is.
+    EXPECT_EQ(c.conteggi().inserite, 199);
+    tr.commit();
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) || '/' || MAX(K) FROM T"), "199/199");
+    EXPECT_FALSE(c.aggiungi({fb::Value(1000)}, 1000));
 }
 
-TEST_F(CaricatoreRigheTest, AStopRequestEndsTheLoadBetweenBlocks) {
-    t.exec("CREATE TABLE T (K INTEGER NOT NULL PRIMARY KEY)");
-    for (Invio modo : kModi) {
-        SCOPED_TRACE(nome(modo));
-        t.exec("DELETE FROM T");
-        fb::Transaction tr(t.db());
-        CaricatoreRighe c(t.db(), tr, "T", {"K"});
-        c.setInvio(modo);
-        test::StopAfterProgress stop(2);
-        c.setProgress(&stop);
-        bool avanti = true;
-        for (int i = 1; i <= 1000 && avanti; ++i) avanti = c.aggiungi({fb::Value(i)}, i);
-        EXPECT_FALSE(avanti && c.termina());
-        EXPECT_EQ(c.stato(), Stato::Interrotto);
-        EXPECT_EQ(c.conteggi().inserite, 2 * c.righePerBlocco());
-        tr.commit();
-        EXPECT_EQ(conta("T"), 2 * c.righePerBlocco());
-    }
+TEST_P(CaricatoreSuT, CommitsEveryNRowsWhenAskedAndNeverOtherwise) {
+    c.setCommitOgni(100);
+    for (int i = 1; i <= 250; ++i) ASSERT_TRUE(c.aggiungi({fb::Value(i)}, i));
+    ASSERT_TRUE(c.termina());
+    tr.rollback();
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) || '/' || MAX(K) FROM T"), "200/200");
+}
+
+TEST_P(CaricatoreSuT, AStopRequestEndsTheLoadBetweenBlocks) {
+    test::StopAfterProgress stop(2);
+    c.setProgress(&stop);
+    bool avanti = true;
+    for (int i = 1; i <= 1000 && avanti; ++i) avanti = c.aggiungi({fb::Value(i)}, i);
+    EXPECT_FALSE(avanti && c.termina());
+    EXPECT_EQ(c.stato(), Stato::Interrotto);
+    EXPECT_EQ(c.conteggi().inserite, 2 * c.righePerBlocco());
+    tr.commit();
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM T"), std::to_string(2 * c.righePerBlocco()));
 }
 
 TEST_F(CaricatoreRigheTest, AStatementThatCannotBeWrittenIsAnErrorOfTheWholeLoad) {
     t.exec("CREATE TABLE T (K INTEGER)");
     fb::Transaction tr(t.db());
-    EXPECT_THROW(CaricatoreRighe(t.db(), tr, "T", {"K"}, CaricatoreRighe::Operazione::AggiornaPerChiave),
-                 fb::Error);
+    EXPECT_THROW(
+        CaricatoreRighe(t.db(), tr, "T", {"K"}, CaricatoreRighe::Operazione::AggiornaPerChiave),
+        fb::Error);
     CaricatoreRighe c(t.db(), tr, "T", {"K", "MANCA"});
     EXPECT_THROW(c.aggiungi({fb::Value(1), fb::Value(2)}, 1), fb::Error);
     CaricatoreRighe d(t.db(), tr, "T", {"K"});

@@ -6,6 +6,7 @@
 
 #include "core/bulk/ChiamataInterrompibile.h"
 #include "fb/Error.h"
+#include "support/Annullamento.h"
 #include "support/TempDatabase.h"
 #include "support/TestProgress.h"
 
@@ -32,14 +33,7 @@ TEST_F(ChiamataInterrompibileTest, AStopCancelsTheRunningStatement) {
     test::StopAfterProgress stop(4);  // about 200 ms after the start
     QElapsedTimer tempo;
     tempo.start();
-    const bool finita = ChiamataInterrompibile(t.db(), stop).esegui([&] {
-        try {
-            st.execute();
-        } catch (const fb::Error& e) {
-            annullata = e.isCancelled();
-            throw;
-        }
-    });
+    const bool finita = qgtest::eseguiAnnullabile(t.db(), stop, st, annullata);
     EXPECT_FALSE(finita);
     EXPECT_TRUE(annullata);
     EXPECT_LT(tempo.elapsed(), 10000);
