@@ -73,6 +73,17 @@ void esegui(fb::Database& db, const std::string& sql) {
     tr.commit();
 }
 
+// Forced writes off: the benchmark measures the rows' way, not the disk's sync.
+void asincrono(fb::Database& db, const std::string& password) {
+    db.disconnect();
+    try {
+        qgbench::asyncWrites(db.databaseName(), password);
+    } catch (const fb::Error& e) {
+        std::printf("forced writes stay on: %s\n", e.what());
+    }
+    db.connect();
+}
+
 void creaTabella(fb::Database& db, const std::string& nome) {
     std::string sql = "CREATE TABLE " + nome + " (";
     for (int c = 0; c < kColonneN; ++c)
@@ -151,6 +162,7 @@ void embedded(qgbench::Context& ctx) {
     db.setDatabaseName(ctx.tempDir + "/caricatore.fdb");
     db.setUser("SYSDBA");
     db.createDatabase(8192, "WIN1252");
+    asincrono(db, {});
     const std::vector<Riga> rr = righe(ctx.rows);
     // Alternate, keeping the best of three runs of each, so that neither pays alone
     // for the file growing or a busy machine.
@@ -184,6 +196,7 @@ void server(qgbench::Context& ctx) {
     db.setUser("SYSDBA");
     if (password) db.setPassword(password);
     db.createDatabase(8192, "WIN1252");
+    asincrono(db, password ? password : "");
     const std::vector<Riga> rr = righe(ctx.rows);
     qgbench::Timing blocchi, car, riga;
     int perBlocco = 0;
