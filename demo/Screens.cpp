@@ -153,7 +153,12 @@ int main(int argc, char* argv[]) {
         tabella.setTableName("ORDINI");
         tabella.open();
         {
-            qg::TIBLQueryForm form(1, db, ditta, dirLavoro, dirBin, tabella, prompter);
+            qg::AperturaQuery apertura;
+            apertura.utente = 1;
+            apertura.nomeProgetto = ditta;
+            apertura.directory = dirLavoro;
+            apertura.directoryBin = dirBin;
+            qg::TIBLQueryForm form(db, tabella, apertura, prompter);
             form.resize(1100, 700);
             form.show();
             form.Attiva();

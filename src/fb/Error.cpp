@@ -90,6 +90,13 @@ bool Error::isMissingDatabaseFile() const noexcept {
     return false;
 }
 
+bool Error::isLoginRefused() const noexcept { return hasGds(isc_login); }
+
+bool Error::isNetworkFailure() const noexcept {
+    return hasGds(isc_network_error) || hasGds(isc_net_connect_err) || hasGds(isc_net_lookup_err) ||
+           hasGds(isc_net_connect_listen_err);
+}
+
 bool Error::isLockConflict() const noexcept {
     return hasGds(isc_lock_conflict) || hasGds(isc_update_conflict) || hasGds(isc_deadlock);
 }

@@ -31,6 +31,11 @@ public:
     // The server said the database file does not exist (and nothing else:
     // not a wrong password, not an unreachable server, not a damaged file).
     bool isMissingDatabaseFile() const noexcept;
+    // The server refused the login: unknown user or wrong password.
+    bool isLoginRefused() const noexcept;
+    // The server could not be reached: no such host, nothing listening, the
+    // network failed on the way.
+    bool isNetworkFailure() const noexcept;
     // A lock conflict or an update conflict with another transaction.
     bool isLockConflict() const noexcept;
     // The statement was stopped by Database::cancelOperation().

@@ -92,6 +92,9 @@ FileImage::FileImage(const std::string& path, Mode mode)
         release();
         throw Error("Memoria insufficiente per la tabella " + path);
     }
+    // pxlib seeks before each write, often of a single byte, and stdio fills
+    // its buffer anew after every seek: a small buffer keeps that cheap.
+    std::setvbuf(stream_, nullptr, _IOFBF, 512);
 }
 
 FileImage::~FileImage() {
@@ -136,6 +139,13 @@ void FileImage::flush() {
         fileSize_ = data_.size();
     }
     dirtyFrom_ = kNothingDirty;
+}
+
+void FileImage::sync() {
+    flush();
+    if (fd_ >= 0 && ::fsync(fd_) != 0) {
+        throw Error(systemError("Errore di scrittura della tabella", path_, errno));
+    }
 }
 
 void FileImage::close() {

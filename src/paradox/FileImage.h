@@ -37,6 +37,8 @@ public:
 
     // Writes what changed since the last flush back to the file. Throws Error.
     void flush();
+    // flush(), then waits until the file's bytes are on the disk. Throws Error.
+    void sync();
     // Flushes and releases the file and its lock. Throws Error when the flush
     // fails (the file is released all the same).
     void close();

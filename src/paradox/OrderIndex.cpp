@@ -63,9 +63,7 @@ OrderIndex::Part OrderIndex::numberPart(double value) {
     return p;
 }
 
-namespace {
-
-int compareKeys(const OrderIndex::Key& a, const OrderIndex::Key& b) {
+int OrderIndex::compare(const Key& a, const Key& b) noexcept {
     for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
         // A part is textual when either side carries text.
         bool textual = !a[i].exact.empty() || !b[i].exact.empty();
@@ -74,19 +72,17 @@ int compareKeys(const OrderIndex::Key& a, const OrderIndex::Key& b) {
     return 0;
 }
 
-}  // namespace
-
 OrderIndex::OrderIndex(std::vector<Key> keys) : keys_(std::move(keys)) {
     records_.resize(keys_.size());
     std::iota(records_.begin(), records_.end(), 0);
     std::stable_sort(records_.begin(), records_.end(),
-                     [this](int a, int b) { return compareKeys(keys_[a], keys_[b]) < 0; });
+                     [this](int a, int b) { return compare(keys_[a], keys_[b]) < 0; });
 }
 
 int OrderIndex::find(const Key& key) const {
     auto it = std::lower_bound(records_.begin(), records_.end(), key,
-                               [this](int rec, const Key& k) { return compareKeys(keys_[rec], k) < 0; });
-    if (it == records_.end() || compareKeys(keys_[*it], key) != 0) return -1;
+                               [this](int rec, const Key& k) { return compare(keys_[rec], k) < 0; });
+    if (it == records_.end() || compare(keys_[*it], key) != 0) return -1;
     return static_cast<int>(it - records_.begin());
 }
 

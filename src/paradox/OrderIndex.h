@@ -27,6 +27,8 @@ public:
     // A text part from code page 1252 bytes; an empty text is a null part.
     static Part textPart(std::string_view cp1252);
     static Part numberPart(double value);
+    // Negative, 0 or positive as a sorts before, with or after b.
+    static int compare(const Key& a, const Key& b) noexcept;
 
     // keys[i] belongs to record i (physical number).
     explicit OrderIndex(std::vector<Key> keys);

@@ -1,183 +1,153 @@
 #include "paradox/ParadoxTable.h"
 
-extern "C" {
-#include <paradox.h>
-}
-
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 
+#include "paradox/BlockChain.h"
 #include "paradox/Cp1252.h"
-#include "paradox/FieldText.h"
 #include "paradox/FileImage.h"
 #include "paradox/FolderLookup.h"
 #include "paradox/MemoFile.h"
 #include "paradox/OrderIndex.h"
+#include "paradox/PxDoc.h"
+#include "paradox/RecordCodec.h"
+#include "paradox/SecondaryIndexReader.h"
+#include "paradox/TableFiles.h"
+#include "paradox/TableWriter.h"
 
 namespace px {
 namespace {
 
-struct TypeInfo {
-    FieldType type;
-    char pxType;
+std::string fileNameOf(const std::string& path) { return path.substr(path.find_last_of('/') + 1); }
+
+struct KeyLess {
+    bool operator()(const OrderIndex::Key& a, const OrderIndex::Key& b) const {
+        return OrderIndex::compare(a, b) < 0;
+    }
 };
 
-constexpr TypeInfo kTypes[] = {
-    {FieldType::Alpha, pxfAlpha},         {FieldType::Date, pxfDate},
-    {FieldType::Short, pxfShort},         {FieldType::Long, pxfLong},
-    {FieldType::Currency, pxfCurrency},   {FieldType::Number, pxfNumber},
-    {FieldType::Logical, pxfLogical},     {FieldType::Memo, pxfMemoBLOb},
-    {FieldType::Blob, pxfBLOb},           {FieldType::FmtMemo, pxfFmtMemoBLOb},
-    {FieldType::Ole, pxfOLE},             {FieldType::Graphic, pxfGraphic},
-    {FieldType::Time, pxfTime},           {FieldType::Timestamp, pxfTimestamp},
-    {FieldType::AutoInc, pxfAutoInc},     {FieldType::Bcd, pxfBCD},
-    {FieldType::Bytes, pxfBytes},
-};
-
-std::optional<FieldType> typeOf(char pxType) {
-    for (const auto& t : kTypes) {
-        if (t.pxType == pxType) return t.type;
+void checkDefinition(const std::vector<FieldDef>& fields, int keyFields,
+                     const std::vector<IndexInfo>& indexes, const std::string& fileName) {
+    if (fields.empty()) throw Error("Nessun campo per la tabella " + fileName);
+    for (const auto& f : fields) {
+        bool ok = !f.name.empty();
+        switch (f.type) {
+            case FieldType::Alpha:
+            case FieldType::Bytes: ok = ok && f.size >= 1 && f.size <= 255; break;
+            case FieldType::Bcd: ok = ok && f.size >= 0 && f.size <= 32; break;
+            default:
+                if (isBlobKind(f.type)) ok = ok && f.size >= 1 && f.size <= 240;
+        }
+        if (!ok) {
+            throw Error("Definizione non valida del campo " + f.name + " (" +
+                        std::string(fieldTypeName(f.type)) + ", " + std::to_string(f.size) + ")");
+        }
     }
-    return std::nullopt;
-}
-
-char pxTypeOf(FieldType type) {
-    for (const auto& t : kTypes) {
-        if (t.type == type) return t.pxType;
+    if (keyFields < 0 || keyFields > static_cast<int>(fields.size())) {
+        throw Error("Chiave non valida per la tabella " + fileName);
     }
-    return pxfAlpha;
-}
-
-constexpr int kBlobLeader = 10;
-constexpr int kBcdLength = 17;
-
-// Bytes a field takes in the record, from its declared size.
-int physicalLength(const FieldDef& f) {
-    switch (f.type) {
-        case FieldType::Alpha:
-        case FieldType::Bytes: return f.size;
-        case FieldType::Short: return 2;
-        case FieldType::Logical: return 1;
-        case FieldType::Date:
-        case FieldType::Long:
-        case FieldType::Time:
-        case FieldType::AutoInc: return 4;
-        case FieldType::Currency:
-        case FieldType::Number:
-        case FieldType::Timestamp: return 8;
-        case FieldType::Bcd: return kBcdLength;
-        default: return f.size + kBlobLeader;  // memo and blob kinds
+    for (int k = 0; k < keyFields; ++k) {
+        if (isBlobKind(fields[static_cast<size_t>(k)].type)) {
+            throw Error("Il campo " + fields[static_cast<size_t>(k)].name + " non può far parte della chiave");
+        }
     }
-}
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
+    if (!indexes.empty() && keyFields == 0) {
+        throw Error("Indici secondari su una tabella senza chiave: " + fileName);
+    }
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        const IndexInfo& index = indexes[i];
+        if (index.name.empty() || index.fields.empty()) {
+            throw Error("Indice secondario senza nome o senza campi nella tabella " + fileName);
+        }
+        for (size_t j = 0; j < i; ++j) {
+            if (equalNoCase(indexes[j].name, index.name)) throw Error("Indice ripetuto: " + index.name);
+        }
+        for (const auto& name : index.fields) {
+            auto it = std::find_if(fields.begin(), fields.end(),
+                                   [&](const FieldDef& f) { return equalNoCase(f.name, name); });
+            if (it == fields.end() || isBlobKind(it->type)) {
+                throw Error("Campo non valido nell'indice " + index.name + ": " + name);
+            }
+        }
+    }
 }
 
 }  // namespace
 
 struct ParadoxTable::Impl {
     std::unique_ptr<FileImage> image;
-    pxdoc_t* doc = nullptr;
+    std::unique_ptr<FileImage> memoImage;  // the memo file of a table created here
+    std::unique_ptr<PxDoc> doc;  // the table as opened or created; appends go through it
+    // Reads the records. pxlib finds records through the list of blocks it
+    // builds when it opens a file, which appends leave behind: after them
+    // the file is read through a document opened anew.
+    mutable std::unique_ptr<PxDoc> reader;
+    mutable pxdoc_t* readDoc = nullptr;
+    std::string folder;
     std::string path;
-    std::string lastError;
-    std::vector<FieldDef> fields;
-    std::vector<int> offsets;
-    std::vector<int> lengths;
-    std::vector<int> decimals;  // Bcd
+    RecordCodec codec;
     int primaryKeys = 0;
     int recordCount = 0;
     MemoFile memo;
+    std::vector<IndexInfo> secondary;
+
+    bool created = false;
+    std::set<OrderIndex::Key, KeyLess> keys;  // of a keyed table created here
+    // The last block of the chain and its records, where appends go.
+    std::optional<std::pair<int, int>> tail;
 
     std::vector<char> record;
     int position = 0;  // in the order, or the physical record number
     int current = -1;  // physical record number of the loaded record
     const OrderIndex* order = nullptr;
-    std::map<std::string, std::unique_ptr<OrderIndex>> indexes;
+    std::map<std::vector<int>, std::unique_ptr<OrderIndex>> indexes;
     std::optional<long> nextAutoInc;
 
-    ~Impl() { release(); }
-
-    static void onError(pxdoc_t*, int type, const char* msg, void* data) {
-        auto* self = static_cast<Impl*>(data);
-        if (type != PX_Warning && msg) self->lastError = msg;
-    }
-
-    void release() noexcept {
-        if (doc) {
-            PX_close(doc);
-            PX_delete(doc);
-            doc = nullptr;
-        }
-        image.reset();
-    }
-
     [[noreturn]] void fail(const std::string& what) const {
-        throw Error(lastError.empty() ? what + ": " + path : what + ": " + path + " (" + lastError + ")");
-    }
-
-    void newDoc() {
-        lastError.clear();
-        doc = PX_new3(&Impl::onError, nullptr, nullptr, nullptr, this);
-        if (!doc) throw Error("Memoria insufficiente per la tabella " + path);
+        throw Error(doc ? doc->message(what + ": " + path) : what + ": " + path);
     }
 
     void readLayout() {
-        int n = PX_get_num_fields(doc);
-        int offset = 0;
-        fields.clear();
-        offsets.clear();
-        lengths.clear();
-        decimals.clear();
-        for (int i = 0; i < n; ++i) {
-            pxfield_t* f = PX_get_field(doc, i);
-            if (!f) fail("Struttura della tabella non valida");
-            auto type = typeOf(f->px_ftype);
-            if (!type) fail("Tipo di campo sconosciuto nella tabella");
-            FieldDef def;
-            def.name = cp1252ToUtf8(f->px_fname ? f->px_fname : "");
-            def.type = *type;
-            switch (*type) {
-                case FieldType::Alpha:
-                case FieldType::Bytes: def.size = f->px_flen; break;
-                case FieldType::Bcd: def.size = f->px_fdc; break;
-                default: def.size = isBlobKind(*type) ? f->px_flen - kBlobLeader : 0;
-            }
-            fields.push_back(std::move(def));
-            offsets.push_back(offset);
-            lengths.push_back(f->px_flen);
-            decimals.push_back(f->px_fdc);
-            offset += f->px_flen;
-        }
-        if (offset != PX_get_recordsize(doc)) fail("Struttura della tabella non valida");
-        record.assign(static_cast<size_t>(offset), '\0');
-        primaryKeys = std::clamp(doc->px_head->px_primarykeyfields, 0, n);
-        recordCount = PX_get_num_records(doc);
+        codec = RecordCodec(doc->get(), path);
+        record.assign(static_cast<size_t>(codec.recordSize()), '\0');
+        primaryKeys = doc->head()->px_filetype == pxfFileTypIndexDB
+                          ? std::clamp(doc->head()->px_primarykeyfields, 0, codec.fieldCount())
+                          : 0;
+        recordCount = PX_get_num_records(doc->get());
     }
 
-    void openMemoFile(const std::string& folder, const std::string& fileName) {
-        bool hasBlobs = std::any_of(fields.begin(), fields.end(),
-                                    [](const FieldDef& f) { return isBlobKind(f.type); });
-        if (!hasBlobs) return;
-        std::string base = fileName;
-        if (auto dot = base.rfind('.'); dot != std::string::npos) base.erase(dot);
-        if (auto mb = findFileNoCase(folder, base + ".MB")) memo.open(*mb);
+    void openMemoFile() {
+        auto blobs = TableWriter::blobFields(codec);
+        if (blobs.empty()) return;
+        if (auto mb = findFileNoCase(folder, TableFiles(folder, fileNameOf(path)).base() + ".MB")) {
+            memo.open(*mb);
+        }
     }
 
     bool atEnd() const noexcept {
         return position >= (order ? order->size() : recordCount) || position < 0;
     }
 
+    pxdoc_t* reading() const {
+        if (!readDoc) {
+            doc->flush();
+            reader = std::make_unique<PxDoc>();
+            if (PX_open_fp(reader->get(), image->stream()) < 0) {
+                throw Error(reader->message("Impossibile rileggere la tabella: " + path));
+            }
+            readDoc = reader->get();
+        }
+        return readDoc;
+    }
+
     void readRecord(int recno, char* buffer) const {
         int deleted = 0;
-        if (!PX_get_record2(doc, recno, buffer, &deleted, nullptr)) {
-            fail("Impossibile leggere il record " + std::to_string(recno + 1));
+        if (!PX_get_record2(reading(), recno, buffer, &deleted, nullptr)) {
+            throw Error((reader ? *reader : *doc).message("Impossibile leggere il record " +
+                                                          std::to_string(recno + 1) + ": " + path));
         }
     }
 
@@ -196,155 +166,38 @@ struct ParadoxTable::Impl {
 
     void requireIndex(int index) const {
         if (!doc) throw Error("Tabella non aperta");
-        if (index < 0 || index >= static_cast<int>(fields.size())) {
-            throw Error("Campo inesistente nella tabella " + path + ": n. " +
-                        std::to_string(index + 1));
+        if (index < 0 || index >= codec.fieldCount()) {
+            throw Error("Campo inesistente nella tabella " + path + ": n. " + std::to_string(index + 1));
         }
     }
 
     int indexOf(std::string_view name) const {
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (equalNoCase(fields[i].name, name)) return static_cast<int>(i);
-        }
-        throw Error("Campo inesistente nella tabella " + path + ": " + std::string(name));
+        int i = codec.indexOf(name);
+        if (i < 0) throw Error("Campo inesistente nella tabella " + path + ": " + std::string(name));
+        return i;
     }
 
-    char* fieldData(const char* buffer, int i) const {
-        return const_cast<char*>(buffer) + offsets[i];
-    }
-
-    bool nullIn(const char* buffer, int i) const {
-        const char* p = buffer + offsets[i];
-        FieldType t = fields[i].type;
-        if (t == FieldType::Alpha) return p[0] == '\0';
-        if (isBlobKind(t)) {
-            const char* len = p + lengths[i] - kBlobLeader + 4;
-            return len[0] == 0 && len[1] == 0 && len[2] == 0 && len[3] == 0;
-        }
-        return std::all_of(p, p + lengths[i], [](char c) { return c == '\0'; });
-    }
-
-    // Text fields: the bytes as stored (code page 1252 for text kinds).
-    std::string bytesIn(const char* buffer, int i) const {
-        const char* p = buffer + offsets[i];
-        switch (fields[i].type) {
-            case FieldType::Alpha: return std::string(p, strnlen(p, lengths[i]));
-            case FieldType::Bytes: return std::string(p, lengths[i]);
-            default: return memo.read(std::string_view(p, lengths[i]));
-        }
-    }
-
-    std::optional<double> numberIn(const char* buffer, int i) const {
-        if (nullIn(buffer, i)) return std::nullopt;
-        char* p = fieldData(buffer, i);
-        int len = lengths[i];
-        switch (fields[i].type) {
-            case FieldType::Short: {
-                short v = 0;
-                if (PX_get_data_short(doc, p, len, &v) < 0) break;
-                return v;
-            }
-            case FieldType::Long:
-            case FieldType::AutoInc:
-            case FieldType::Date:
-            case FieldType::Time: {
-                long v = 0;
-                if (PX_get_data_long(doc, p, len, &v) < 0) break;
-                return static_cast<double>(v);
-            }
-            case FieldType::Number:
-            case FieldType::Currency:
-            case FieldType::Timestamp: {
-                double v = 0;
-                if (PX_get_data_double(doc, p, len, &v) < 0) break;
-                return v;
-            }
-            case FieldType::Logical: {
-                char v = 0;
-                if (PX_get_data_byte(doc, p, len, &v) < 0) break;
-                return v ? 1.0 : 0.0;
-            }
-            case FieldType::Bcd: return parseNumber(bcdText(buffer, i));
-            default: return std::nullopt;
-        }
-        fail("Valore non leggibile nel campo " + fields[i].name);
-    }
-
-    std::string bcdText(const char* buffer, int i) const {
-        char* value = nullptr;
-        int rc = PX_get_data_bcd(doc, reinterpret_cast<unsigned char*>(fieldData(buffer, i)),
-                                 decimals[i], &value);
-        if (rc < 0) fail("Valore non leggibile nel campo " + fields[i].name);
-        std::string text = value ? normalizeBcd(value) : std::string();
-        if (value) doc->free(doc, value);
-        return text;
+    // The stored bytes of a memo or blob field of buffer.
+    std::string blobIn(const char* buffer, int i) const {
+        if (memoImage) memoImage->flush();  // what pxlib wrote, for MemoFile to read
+        return memo.read(std::string_view(buffer + codec.offset(i), static_cast<size_t>(codec.length(i))));
     }
 
     std::string textIn(const char* buffer, int i) const {
-        if (nullIn(buffer, i)) return {};
-        FieldType t = fields[i].type;
-        switch (t) {
-            case FieldType::Alpha:
-            case FieldType::Memo:
-            case FieldType::FmtMemo: return cp1252ToUtf8(bytesIn(buffer, i));
-            case FieldType::Blob:
-            case FieldType::Ole:
-            case FieldType::Graphic:
-            case FieldType::Bytes: return bytesIn(buffer, i);
-            case FieldType::Bcd: return bcdText(buffer, i);
-            default: break;
-        }
-        double v = *numberIn(buffer, i);
-        switch (t) {
-            case FieldType::Date: return formatDate(static_cast<long>(v));
-            case FieldType::Time: return formatTime(static_cast<long>(v));
-            case FieldType::Timestamp: return formatTimestamp(v);
-            case FieldType::Logical: return v != 0 ? "True" : "False";
-            default: return formatNumber(v);
-        }
+        if (codec.isNull(buffer, i)) return {};
+        if (isBlobKind(codec.fields()[i].type)) return codec.blobText(i, blobIn(buffer, i));
+        return codec.text(buffer, i);
     }
 
     OrderIndex::Part partIn(const char* buffer, int i) const {
-        if (nullIn(buffer, i)) return {};
-        FieldType t = fields[i].type;
-        if (t == FieldType::Alpha || isBlobKind(t) || t == FieldType::Bytes) {
-            return OrderIndex::textPart(bytesIn(buffer, i));
+        if (isBlobKind(codec.fields()[i].type) && !codec.isNull(buffer, i)) {
+            return OrderIndex::textPart(blobIn(buffer, i));
         }
-        return OrderIndex::numberPart(*numberIn(buffer, i));
-    }
-
-    std::optional<OrderIndex::Part> partOf(int i, std::string_view text) const {
-        if (text.empty()) return OrderIndex::Part{};
-        FieldType t = fields[i].type;
-        std::optional<double> v;
-        switch (t) {
-            case FieldType::Alpha:
-            case FieldType::Memo:
-            case FieldType::FmtMemo: return OrderIndex::textPart(utf8ToCp1252(text));
-            case FieldType::Blob:
-            case FieldType::Ole:
-            case FieldType::Graphic:
-            case FieldType::Bytes: return OrderIndex::textPart(text);
-            case FieldType::Date:
-                if (auto d = parseDate(text)) v = static_cast<double>(*d);
-                break;
-            case FieldType::Time:
-                if (auto ms = parseTime(text)) v = static_cast<double>(*ms);
-                break;
-            case FieldType::Timestamp: v = parseTimestamp(text); break;
-            case FieldType::Logical:
-                if (auto b = parseLogical(text)) v = *b ? 1.0 : 0.0;
-                break;
-            default: v = parseNumber(text);
-        }
-        if (!v) return std::nullopt;
-        return OrderIndex::numberPart(*v);
+        return codec.part(buffer, i);
     }
 
     const OrderIndex& indexFor(const std::vector<int>& columns) {
-        std::string id;
-        for (int c : columns) id += std::to_string(c) + ",";
-        auto& slot = indexes[id];
+        auto& slot = indexes[columns];
         if (!slot) {
             std::vector<OrderIndex::Key> keys(static_cast<size_t>(recordCount));
             std::vector<char> buffer(record.size());
@@ -366,99 +219,13 @@ struct ParadoxTable::Impl {
         return columns;
     }
 
-    void encode(char* buffer, int i, const std::string& text) {
-        const FieldDef& f = fields[i];
-        char* p = buffer + offsets[i];
-        int len = lengths[i];
-        auto bad = [&]() {
-            return Error("Valore non valido per il campo " + f.name + " (" +
-                         std::string(fieldTypeName(f.type)) + "): " + text);
-        };
-        switch (f.type) {
-            case FieldType::Alpha: {
-                std::string bytes = utf8ToCp1252(text);
-                std::memcpy(p, bytes.data(), std::min<size_t>(bytes.size(), len));
-                return;
-            }
-            case FieldType::Bytes:
-                std::memcpy(p, text.data(), std::min<size_t>(text.size(), len));
-                return;
-            case FieldType::Short: {
-                auto v = parseInteger(text);
-                if (!v || *v < -32767 || *v > 32767) throw bad();
-                PX_put_data_short(doc, p, len, static_cast<short>(*v));
-                return;
-            }
-            case FieldType::Long:
-            case FieldType::AutoInc: {
-                auto v = parseInteger(text);
-                if (!v || *v < -2147483647LL || *v > 2147483647LL) throw bad();
-                PX_put_data_long(doc, p, len, static_cast<int>(*v));
-                if (f.type == FieldType::AutoInc && nextAutoInc && *v >= *nextAutoInc) {
-                    nextAutoInc = static_cast<long>(*v) + 1;
-                }
-                return;
-            }
-            case FieldType::Number:
-            case FieldType::Currency: {
-                auto v = parseNumber(text);
-                if (!v) throw bad();
-                PX_put_data_double(doc, p, len, *v);
-                return;
-            }
-            case FieldType::Date: {
-                auto v = parseDate(text);
-                if (!v) {
-                    if (auto ts = parseTimestamp(text)) v = static_cast<long>(*ts / 86400000.0);
-                }
-                if (!v) throw bad();
-                PX_put_data_long(doc, p, len, static_cast<int>(*v));
-                return;
-            }
-            case FieldType::Time: {
-                auto v = parseTime(text);
-                if (!v) throw bad();
-                PX_put_data_long(doc, p, len, static_cast<int>(*v));
-                return;
-            }
-            case FieldType::Timestamp: {
-                auto v = parseTimestamp(text);
-                if (!v) throw bad();
-                PX_put_data_double(doc, p, len, *v);
-                return;
-            }
-            case FieldType::Logical: {
-                auto v = parseLogical(text);
-                if (!v) throw bad();
-                PX_put_data_byte(doc, p, len, *v ? 1 : 0);
-                return;
-            }
-            case FieldType::Bcd: {
-                auto v = bcdFromText(text);
-                if (!v) throw bad();
-                PX_put_data_bcd(doc, p, decimals[i], v->data());
-                return;
-            }
-            default: {
-                bool textual = f.type == FieldType::Memo || f.type == FieldType::FmtMemo;
-                std::string bytes = textual ? utf8ToCp1252(text) : text;
-                if (static_cast<int>(bytes.size()) > len - kBlobLeader ||
-                    PX_put_data_blob(doc, p, len, bytes.data(), static_cast<int>(bytes.size())) < 0) {
-                    throw Error("Valore troppo lungo per il campo " + f.name + " (" +
-                                std::string(fieldTypeName(f.type)) + ")");
-                }
-                return;
-            }
-        }
-    }
-
     long takeAutoInc(int column) {
         if (!nextAutoInc) {
-            long next = static_cast<long>(doc->px_head->px_autoinc) + 1;
+            long next = static_cast<long>(doc->head()->px_autoinc) + 1;
             std::vector<char> buffer(record.size());
             for (int r = 0; r < recordCount; ++r) {
                 readRecord(r, buffer.data());
-                if (auto v = numberIn(buffer.data(), column)) {
+                if (auto v = codec.number(buffer.data(), column)) {
                     next = std::max(next, static_cast<long>(*v) + 1);
                 }
             }
@@ -466,10 +233,55 @@ struct ParadoxTable::Impl {
         }
         return (*nextAutoInc)++;
     }
+
+    // pxlib puts a record by its number as if every block were full, and
+    // overwrites what is there; the next record goes after the last one of
+    // the chain instead, or into a new block linked after it.
+    int appendPosition() {
+        const int per = BlockChain::recordsPerBlock(doc->get());
+        if (!tail) {
+            doc->flush();
+            auto chain = BlockChain::read(doc->get(), image->stream());
+            tail = chain.empty() ? std::make_pair(0, 0) : std::make_pair(chain.back().number, chain.back().records);
+        }
+        doc->head()->px_lastblock = static_cast<unsigned>(tail->first);
+        if (tail->first > 0 && tail->second < per) return (tail->first - 1) * per + tail->second;
+        return static_cast<int>(doc->head()->px_fileblocks) * per;
+    }
+
+    void appended() {
+        const int per = BlockChain::recordsPerBlock(doc->get());
+        if (tail->first > 0 && tail->second < per) {
+            ++tail->second;
+        } else {
+            tail = std::make_pair(static_cast<int>(doc->head()->px_fileblocks), 1);
+        }
+    }
+
+    // A keyed or indexed table created here, written anew in key order with
+    // its index files.
+    void rewriteInKeyOrder() {
+        if (memoImage) memoImage->flush();
+        auto rows = TableWriter::readRows(reading(), codec, memo);
+        TableFiles files(folder, fileNameOf(path));
+        TableWriter::Options options;
+        options.tableName = utf8ToCp1252(fileNameOf(path));
+        options.codePage = doc->head()->px_doscodepage;
+        options.autoInc = doc->head()->px_autoinc;
+        options.maxTableSize = doc->head()->px_maxtablesize;
+        auto result = TableWriter(codec, primaryKeys, secondary, options).write(files, rows);
+        files.publish(result.names);
+        result.db->close();
+    }
 };
 
 ParadoxTable::ParadoxTable() : d_(std::make_unique<Impl>()) {}
-ParadoxTable::~ParadoxTable() = default;
+ParadoxTable::~ParadoxTable() {
+    try {
+        close();
+    } catch (...) {
+    }
+}
 ParadoxTable::ParadoxTable(ParadoxTable&&) noexcept = default;
 ParadoxTable& ParadoxTable::operator=(ParadoxTable&&) noexcept = default;
 
@@ -479,18 +291,19 @@ void ParadoxTable::open(const std::string& folder, const std::string& fileName, 
     if (!found) throw Error("Tabella inesistente: " + joinPath(folder, fileName));
     d_ = std::make_unique<Impl>();
     Impl& d = *d_;
+    d.folder = folder;
     d.path = *found;
-    d.image = std::make_unique<FileImage>(
-        d.path, access == Access::Exclusive ? FileImage::Mode::Write : FileImage::Mode::Read);
     try {
-        d.newDoc();
-        if (PX_open_fp(d.doc, d.image->stream()) < 0) d.fail("Tabella non valida");
-        char type = d.doc->px_head->px_filetype;
-        if (type != pxfFileTypIndexDB && type != pxfFileTypNonIndexDB) {
-            d.fail("Il file non è una tabella");
-        }
+        d.image = std::make_unique<FileImage>(
+            d.path, access == Access::Exclusive ? FileImage::Mode::Write : FileImage::Mode::Read);
+        d.doc = std::make_unique<PxDoc>();
+        if (PX_open_fp(d.doc->get(), d.image->stream()) < 0) d.fail("Tabella non valida");
+        d.readDoc = d.doc->get();
+        char type = d.doc->head()->px_filetype;
+        if (type != pxfFileTypIndexDB && type != pxfFileTypNonIndexDB) d.fail("Il file non è una tabella");
         d.readLayout();
-        d.openMemoFile(folder, d.path.substr(d.path.find_last_of('/') + 1));
+        d.openMemoFile();
+        d.secondary = SecondaryIndexReader::readAll(folder, fileNameOf(d.path), d.codec, d.primaryKeys);
         d.load();
     } catch (...) {
         d_ = std::make_unique<Impl>();
@@ -499,44 +312,36 @@ void ParadoxTable::open(const std::string& folder, const std::string& fileName, 
 }
 
 void ParadoxTable::create(const std::string& folder, const std::string& fileName,
-                          const std::vector<FieldDef>& fields) {
+                          const std::vector<FieldDef>& fields, int keyFields,
+                          const std::vector<IndexInfo>& indexes) {
     close();
-    if (fields.empty()) throw Error("Nessun campo per la tabella " + fileName);
-    for (const auto& f : fields) {
-        bool ok = !f.name.empty();
-        switch (f.type) {
-            case FieldType::Alpha:
-            case FieldType::Bytes: ok = ok && f.size >= 1 && f.size <= 255; break;
-            case FieldType::Bcd: ok = ok && f.size >= 0 && f.size <= 32; break;
-            default:
-                if (isBlobKind(f.type)) ok = ok && f.size >= 1 && f.size <= 240;
-        }
-        if (!ok) {
-            throw Error("Definizione non valida del campo " + f.name + " (" +
-                        std::string(fieldTypeName(f.type)) + ", " + std::to_string(f.size) + ")");
-        }
-    }
+    checkDefinition(fields, keyFields, indexes, fileName);
     d_ = std::make_unique<Impl>();
     Impl& d = *d_;
+    d.folder = folder;
     d.path = findFileNoCase(folder, fileName).value_or(joinPath(folder, fileName));
-    d.image = std::make_unique<FileImage>(d.path, FileImage::Mode::Create);
     try {
-        d.newDoc();
-        auto* defs = static_cast<pxfield_t*>(
-            d.doc->malloc(d.doc, fields.size() * sizeof(pxfield_t), "ParadoxTable::create"));
-        for (size_t i = 0; i < fields.size(); ++i) {
-            defs[i].px_fname = PX_strdup(d.doc, utf8ToCp1252(fields[i].name).c_str());
-            defs[i].px_ftype = pxTypeOf(fields[i].type);
-            defs[i].px_flen = physicalLength(fields[i]);
-            defs[i].px_fdc = fields[i].type == FieldType::Bcd ? fields[i].size : 0;
+        d.image = std::make_unique<FileImage>(d.path, FileImage::Mode::Create);
+        // The files of the table this one replaces go with it.
+        TableFiles files(folder, fileNameOf(d.path));
+        files.removeAll();
+        d.doc = std::make_unique<PxDoc>();
+        d.doc->create(d.image->stream(), fields, static_cast<int>(fields.size()),
+                      keyFields > 0 ? pxfFileTypIndexDB : pxfFileTypNonIndexDB);
+        d.doc->setPlaceholderName();
+        if (keyFields > 0 && PX_set_value(d.doc->get(), "numprimkeys", static_cast<float>(keyFields)) < 0) {
+            d.fail("Impossibile creare la chiave della tabella");
         }
-        if (PX_create_fp(d.doc, defs, static_cast<int>(fields.size()), d.image->stream(),
-                         pxfFileTypNonIndexDB) < 0) {
-            d.fail("Impossibile creare la tabella");
-        }
-        std::string name = utf8ToCp1252(d.path.substr(d.path.find_last_of('/') + 1));
-        PX_set_parameter(d.doc, "tablename", name.c_str());
         d.readLayout();
+        if (!TableWriter::blobFields(d.codec).empty()) {
+            std::string mb = files.path(files.companion("MB"));
+            d.memoImage = std::make_unique<FileImage>(mb, FileImage::Mode::Create);
+            if (PX_set_blob_fp(d.doc->get(), d.memoImage->stream()) < 0) d.fail("Impossibile creare il file memo");
+            d.memo.open(mb);
+        }
+        d.created = true;
+        d.secondary = indexes;
+        for (auto& index : d.secondary) index.file.clear();
         d.load();
     } catch (...) {
         d_ = std::make_unique<Impl>();
@@ -548,31 +353,46 @@ void ParadoxTable::close() {
     if (!d_->doc && !d_->image) return;
     auto old = std::move(d_);
     d_ = std::make_unique<Impl>();
-    PX_close(old->doc);
-    PX_delete(old->doc);
-    old->doc = nullptr;
-    auto image = std::move(old->image);
-    image->close();
+    Impl& d = *old;
+    std::exception_ptr failure;
+    try {
+        if (d.created && d.primaryKeys > 0) {
+            d.rewriteInKeyOrder();
+        } else if (d.created) {
+            d.doc->setTableName(utf8ToCp1252(fileNameOf(d.path)));
+            if (d.memoImage) TableWriter::padMemoFile(d.memoImage->stream());
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    d.reader.reset();
+    d.doc.reset();
+    for (auto* image : {&d.memoImage, &d.image}) {
+        if (!*image) continue;
+        try {
+            (*image)->close();
+        } catch (...) {
+            if (!failure) failure = std::current_exception();
+        }
+        image->reset();
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 bool ParadoxTable::isOpen() const noexcept { return d_->doc != nullptr; }
 const std::string& ParadoxTable::path() const noexcept { return d_->path; }
-const std::vector<FieldDef>& ParadoxTable::fields() const noexcept { return d_->fields; }
-int ParadoxTable::fieldCount() const noexcept { return static_cast<int>(d_->fields.size()); }
+const std::vector<FieldDef>& ParadoxTable::fields() const noexcept { return d_->codec.fields(); }
+int ParadoxTable::fieldCount() const noexcept { return d_->codec.fieldCount(); }
 int ParadoxTable::recordCount() const noexcept { return d_->recordCount; }
-
-int ParadoxTable::fieldIndex(std::string_view name) const noexcept {
-    for (size_t i = 0; i < d_->fields.size(); ++i) {
-        if (equalNoCase(d_->fields[i].name, name)) return static_cast<int>(i);
-    }
-    return -1;
-}
+int ParadoxTable::fieldIndex(std::string_view name) const noexcept { return d_->codec.indexOf(name); }
 
 std::vector<std::string> ParadoxTable::primaryKeyFields() const {
     std::vector<std::string> names;
-    for (int i = 0; i < d_->primaryKeys; ++i) names.push_back(d_->fields[i].name);
+    for (int i = 0; i < d_->primaryKeys; ++i) names.push_back(d_->codec.fields()[i].name);
     return names;
 }
+
+const std::vector<IndexInfo>& ParadoxTable::secondaryIndexes() const noexcept { return d_->secondary; }
 
 void ParadoxTable::first() {
     if (!d_->doc) throw Error("Tabella non aperta");
@@ -618,7 +438,7 @@ bool ParadoxTable::findKeys(const std::vector<std::string>& fieldNames,
     }
     OrderIndex::Key key;
     for (size_t i = 0; i < columns.size(); ++i) {
-        auto part = d_->partOf(columns[i], values[i]);
+        auto part = d_->codec.partOf(columns[i], values[i]);
         if (!part) return false;
         key.push_back(std::move(*part));
     }
@@ -637,7 +457,7 @@ bool ParadoxTable::findKey(std::string_view fieldName, std::string_view value) {
 bool ParadoxTable::isNull(int index) const {
     d_->requireIndex(index);
     d_->requireRecord();
-    return d_->nullIn(d_->record.data(), index);
+    return d_->codec.isNull(d_->record.data(), index);
 }
 
 bool ParadoxTable::isNull(std::string_view name) const { return isNull(d_->indexOf(name)); }
@@ -655,7 +475,7 @@ std::string ParadoxTable::fieldAsString(std::string_view name) const {
 std::optional<double> ParadoxTable::fieldAsDouble(int index) const {
     d_->requireIndex(index);
     d_->requireRecord();
-    return d_->numberIn(d_->record.data(), index);
+    return d_->codec.number(d_->record.data(), index);
 }
 
 std::optional<long long> ParadoxTable::fieldAsInteger(int index) const {
@@ -668,29 +488,70 @@ void ParadoxTable::append(const std::vector<std::string>& values) {
     Impl& d = *d_;
     if (!d.doc) throw Error("Tabella non aperta");
     if (!d.image->writable()) throw Error("Tabella aperta in sola lettura: " + d.path);
-    if (values.size() > d.fields.size()) {
+    if (d.doc->head()->px_encryption != 0) throw Error("Tabella protetta da password: " + d.path);
+    if (!d.created && (d.primaryKeys > 0 || !d.secondary.empty())) {
+        throw Error("Tabella con chiave o indici secondari, da aggiornare con una sessione di scrittura: " +
+                    d.path);
+    }
+    const RecordCodec& codec = d.codec;
+    if (values.size() > static_cast<size_t>(codec.fieldCount())) {
         throw Error("Troppi valori per la tabella " + d.path);
     }
+    auto valueOf = [&](int i) -> const std::string& {
+        static const std::string empty;
+        return static_cast<size_t>(i) < values.size() ? values[static_cast<size_t>(i)] : empty;
+    };
     std::vector<char> buffer(d.record.size(), '\0');
-    for (size_t i = 0; i < d.fields.size(); ++i) {
-        const std::string empty;
-        const std::string& text = i < values.size() ? values[i] : empty;
-        if (!text.empty()) {
-            d.encode(buffer.data(), static_cast<int>(i), text);
-        } else if (d.fields[i].type == FieldType::AutoInc) {
-            long v = d.takeAutoInc(static_cast<int>(i));
-            PX_put_data_long(d.doc, buffer.data() + d.offsets[i], 4, static_cast<int>(v));
+    // Plain fields first, so that a refused key leaves nothing in the memo file.
+    for (int i = 0; i < codec.fieldCount(); ++i) {
+        const FieldType type = codec.fields()[i].type;
+        if (isBlobKind(type)) continue;
+        if (!valueOf(i).empty()) {
+            codec.encode(buffer.data(), i, valueOf(i));
+            auto v = codec.number(buffer.data(), i);
+            if (type == FieldType::AutoInc && d.nextAutoInc && v && *v >= *d.nextAutoInc) {
+                d.nextAutoInc = static_cast<long>(*v) + 1;
+            }
+        } else if (type == FieldType::AutoInc) {
+            codec.encode(buffer.data(), i, std::to_string(d.takeAutoInc(i)));
         }
     }
-    d.lastError.clear();
-    int recno = PX_put_recordn(d.doc, buffer.data(), d.recordCount);
-    if (recno < 0) d.fail("Impossibile aggiungere il record");
-    if (d.nextAutoInc) d.doc->px_head->px_autoinc = static_cast<int>(*d.nextAutoInc - 1);
-    d.recordCount = PX_get_num_records(d.doc);
+    OrderIndex::Key key;
+    if (d.created && d.primaryKeys > 0) {
+        key = codec.key(buffer.data(), d.primaryKeys);
+        if (d.keys.count(key)) {
+            std::string text;
+            for (int i = 0; i < d.primaryKeys; ++i) text += (i ? ", " : "") + codec.text(buffer.data(), i);
+            throw Error("Chiave già presente nella tabella " + d.path + ": " + text);
+        }
+    }
+    for (int i = 0; i < codec.fieldCount(); ++i) {
+        if (!isBlobKind(codec.fields()[i].type) || valueOf(i).empty()) continue;
+        std::string bytes = codec.blobBytes(i, valueOf(i));
+        const int inRecord = codec.length(i) - RecordCodec::kBlobLeader;
+        if ((static_cast<int>(bytes.size()) > inRecord && !d.memoImage) ||
+            PX_put_data_blob(d.doc->get(), buffer.data() + codec.offset(i), codec.length(i),
+                             bytes.data(), static_cast<int>(bytes.size())) < 0) {
+            throw Error("Valore troppo lungo per il campo " + codec.fields()[i].name + " (" +
+                        std::string(fieldTypeName(codec.fields()[i].type)) + ")");
+        }
+    }
+    d.doc->clearError();
+    if (PX_put_recordn(d.doc->get(), buffer.data(), d.appendPosition()) < 0) {
+        d.fail("Impossibile aggiungere il record");
+    }
+    d.appended();
+    if (d.nextAutoInc) d.doc->head()->px_autoinc = static_cast<int>(*d.nextAutoInc - 1);
+    if (d.created && d.primaryKeys > 0) d.keys.insert(std::move(key));
+    d.reader.reset();
+    d.readDoc = nullptr;
+    d.recordCount = PX_get_num_records(d.doc->get());
     d.indexes.clear();
     d.order = nullptr;
-    d.position = recno;
-    d.load();
+    // The new record is the last of the chain; it is at hand already.
+    d.position = d.recordCount - 1;
+    d.current = d.position;
+    std::copy(buffer.begin(), buffer.end(), d.record.begin());
 }
 
 }  // namespace px

@@ -1,7 +1,9 @@
 #pragma once
 // A Paradox table (.DB file) over pxlib: field list, a forward cursor in
-// physical or field order, values as UTF-8 text, exact key search, and the
-// creation and filling of tables.
+// physical or field order, values as UTF-8 text, exact key search, the names
+// and fields of its secondary indexes, and the creation and filling of tables
+// (keyed or not, with memos and secondary indexes). Existing keyed or indexed
+// tables are changed through a WriteSession.
 //
 // Text crosses this edge as UTF-8; the files hold code page 1252. The text
 // forms of values are those of FieldText.h; a null (empty) value reads as "".
@@ -18,6 +20,7 @@
 #include "paradox/BusyError.h"
 #include "paradox/Error.h"
 #include "paradox/FieldDef.h"
+#include "paradox/IndexInfo.h"
 
 namespace px {
 
@@ -35,13 +38,19 @@ public:
     // cursor stands on the first record in physical order.
     void open(const std::string& folder, const std::string& fileName,
               Access access = Access::Shared);
-    // Creates (or empties and redefines) folder/fileName and leaves it open
-    // for appending, exclusively. An existing file is found as open() finds it.
-    // Tables are created without primary index.
+    // Creates (or empties and redefines, with the files beside it) folder/
+    // fileName and leaves it open for appending, exclusively. An existing file
+    // is found as open() finds it. The first keyFields fields form the primary
+    // key (0: an unkeyed table); secondary indexes need a key. An index of one
+    // field named as its field is kept in a .Xnn file, the others in .XGn.
+    // Memo and blob fields are neither keys nor indexed.
     void create(const std::string& folder, const std::string& fileName,
-                const std::vector<FieldDef>& fields);
-    // Writes pending changes and releases the file. Throws Error when the
-    // writing fails; the table is closed all the same.
+                const std::vector<FieldDef>& fields, int keyFields = 0,
+                const std::vector<IndexInfo>& indexes = {});
+    // Writes pending changes and releases the file. A keyed table created
+    // here is written anew in key order, with its primary index (.PX) and its
+    // secondary indexes. Throws Error when the writing fails; the table is
+    // closed all the same.
     void close();
     bool isOpen() const noexcept;
 
@@ -56,6 +65,10 @@ public:
     // The primary index is always on the first fields; their names, empty
     // when the table has none.
     std::vector<std::string> primaryKeyFields() const;
+    // The secondary indexes found beside the table when it was opened (an
+    // index the layer cannot read is listed, named after its file, with the
+    // reason), or those given to create().
+    const std::vector<IndexInfo>& secondaryIndexes() const noexcept;
 
     // Cursor.
     void first();
@@ -94,11 +107,12 @@ public:
 
     // Adds a record at the end, values as text in field order (missing ones
     // are null, an empty text is null; AutoInc fields left empty are
-    // numbered by the table). Needs an exclusive or new table. Throws Error
-    // naming the field when a text is no value of its field, or when a memo
-    // text does not fit the part kept in the record. Alpha texts longer than
-    // the field are cut. The cursor then stands on the new record, in
-    // physical order.
+    // numbered by the table). Needs a new table, or an exclusive one without
+    // key or secondary indexes. Throws Error naming the field when a text is
+    // no value of its field, on a key the new table holds already, and, in a
+    // table that was not created here, when a memo text does not fit the
+    // part kept in the record. Alpha texts longer than the field are cut.
+    // The cursor then stands on the new record, in physical order.
     void append(const std::vector<std::string>& values);
 
 private:

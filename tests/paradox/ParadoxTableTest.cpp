@@ -17,32 +17,16 @@ extern "C" {
 #include <gtest/gtest.h>
 
 #include "paradox/ParadoxTable.h"
+#include "ParadoxFixtures.h"
 
 namespace fs = std::filesystem;
 using px::FieldDef;
 using px::FieldType;
 using px::ParadoxTable;
+using pxtest::fileBytes;
+using pxtest::TempFolder;
 
 namespace {
-
-class TempFolder {
-public:
-    TempFolder() {
-        std::string tmpl = (fs::temp_directory_path() / "qg_px_XXXXXX").string();
-        path_ = ::mkdtemp(tmpl.data());
-    }
-    ~TempFolder() { fs::remove_all(path_); }
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
-
-std::string fileBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
-}
 
 // The company list as the suite keeps it: code and description.
 void makeCompanies(const std::string& folder, const std::string& name) {
@@ -168,7 +152,7 @@ TEST(ParadoxTable, AppendRejectsTextsThatAreNoValueOfTheField) {
         {{"Ora", FieldType::Time}, "25:00"},
         {{"Flag", FieldType::Logical}, "forse"},
         {{"Importo", FieldType::Bcd, 2}, "12a"},
-        {{"Nota", FieldType::Memo, 5}, "troppo lungo per la parte nel record"},
+        {{"Importo", FieldType::Bcd, 30}, "123"},  // 2 integer digits at most
     };
     TempFolder dir;
     for (const auto& [field, text] : cases) {
@@ -270,7 +254,7 @@ TEST(ParadoxTable, MemoLongerThanTheRecordPartIsReadFromTheMemoFile) {
     // One value shares a block with others, the other fills blocks alone.
     const std::vector<std::string> texts = {std::string(300, 'x'), std::string(5000, 'y') + "z"};
     {
-        // Written by pxlib directly: our layer writes only short memos.
+        // Written by pxlib directly, as another program would.
         pxdoc_t* doc = PX_new();
         auto* f = static_cast<pxfield_t*>(doc->malloc(doc, 2 * sizeof(pxfield_t), "test"));
         f[0] = {PX_strdup(doc, "Id"), pxfLong, 4, 0};

@@ -71,7 +71,7 @@ TEST_F(BatchServer, AMissingFileIsNotCreated) {
     std::string out, err;
     EXPECT_EQ(esegui({"sql", "--db", server + ":" + file, "SELECT 1 FROM RDB$DATABASE"}, out, err),
               1);
-    EXPECT_EQ(err.rfind("Errore apertura archivio\n", 0), 0u) << err;
+    EXPECT_EQ(err, "L'archivio \"" + (server + ":" + file).toStdString() + "\" non è stato trovato\n");
     EXPECT_FALSE(QFile::exists(file));
 }
 

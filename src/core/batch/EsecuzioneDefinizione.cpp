@@ -9,6 +9,7 @@
 #include "core/query/MotoreQuery.h"
 #include "core/query/QueryCollegate.h"
 #include "core/query/StoricoQuery.h"
+#include "core/schema/EsecutoreDdl.h"
 #include "core/session/TSemaforiSituazioni.h"
 #include "fb/Database.h"
 #include "fb/Dataset.h"
@@ -19,15 +20,6 @@
 namespace qg {
 
 namespace {
-
-void eseguiDdl(fb::Database& db, const QString& sql) {
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.setParamCheck(false);
-    st.setSql(sql.toStdString());
-    st.execute();
-    tr.commit();
-}
 
 void rilascia(MotoreQuery& motore) {
     motore.rilascia();
@@ -43,11 +35,8 @@ void EsecuzioneDefinizione::creaTabellaCatena(MotoreQuery& motore, const QString
 
 void EsecuzioneDefinizione::eliminaTabelleCatena(int livelli) {
     for (int l = 0; l < livelli; ++l) {
-        try {
-            eseguiDdl(*db_,
-                      QStringLiteral("DROP TABLE ") + MotoreQuery::nomeTabellaCatena(utente_, l));
-        } catch (const fb::Error&) {
-        }
+        EsecutoreDdl(*db_).esegui(QStringLiteral("DROP TABLE ") +
+                                  MotoreQuery::nomeTabellaCatena(utente_, l));
     }
 }
 

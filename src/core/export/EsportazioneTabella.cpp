@@ -11,6 +11,7 @@
 #include "core/common/SqlText.h"
 #include "core/common/TextFileWriter.h"
 #include "core/export/SorgenteEsportazione.h"
+#include "core/schema/EsecutoreDdl.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
@@ -86,14 +87,7 @@ bool EsportazioneTabella::esiste(const QString& nome) {
     return c;
 }
 
-void EsportazioneTabella::ddl(const QString& sql) {
-    fb::Transaction tr(*db_);
-    fb::Statement st(*db_, tr);
-    st.setParamCheck(false);
-    st.setSql(sql.toStdString());
-    st.execute();
-    tr.commit();
-}
+void EsportazioneTabella::ddl(const QString& sql) { EsecutoreDdl(*db_).eseguiOEccezione(sql); }
 
 void EsportazioneTabella::salvaProbe(const QString& sql) {
     TextFileWriter w;

@@ -7,6 +7,7 @@
 #include "core/query/CodiciRaggruppamento.h"
 #include "core/query/CondizioneQuery.h"
 #include "core/query/QueryCollegate.h"
+#include "core/schema/EsecutoreDdl.h"
 #include "core/session/DbUtils.h"
 #include "fb/Database.h"
 #include "fb/Dataset.h"
@@ -21,15 +22,6 @@ namespace {
 constexpr int kUltimoLivello = 30;
 
 QString codiceTesto(double codice) { return QString::number(qlonglong(codice)); }
-
-void eseguiDdl(fb::Database& db, const QString& sql) {
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.setParamCheck(false);
-    st.setSql(sql.toStdString());
-    st.execute();
-    tr.commit();
-}
 
 int posizioneSuccessiva(const Definizione& def) {
     for (int i = int(def.size()); i-- > 0;)
@@ -91,11 +83,8 @@ void CatenaQuery::rilasciaRisultato() {
 void CatenaQuery::eliminaTabelleCatena() {
     rilasciaRisultato();
     for (int l = 0; l <= kUltimoLivello; ++l) {
-        try {
-            eseguiDdl(motore_->database(),
-                      QStringLiteral("DROP TABLE ") + MotoreQuery::nomeTabellaCatena(utente_, l));
-        } catch (const fb::Error&) {
-        }
+        EsecutoreDdl(motore_->database())
+            .esegui(QStringLiteral("DROP TABLE ") + MotoreQuery::nomeTabellaCatena(utente_, l));
     }
 }
 
@@ -138,12 +127,11 @@ void CatenaQuery::CopiaTabellaCatena(MotoreQuery& motore, fb::Database& destinaz
     const QStringList sql = sqlSenzaOrdine(motore);
     const int n = int(colonne.size());
     motore.rilascia();
-    try {
-        eseguiDdl(destinazione, QStringLiteral("DROP TABLE ") + SqlText::quoteIdentifier(nome));
-    } catch (const fb::Error&) {
-    }
-    eseguiDdl(destinazione, QStringLiteral("CREATE TABLE ") + SqlText::quoteIdentifier(nome) +
-                                QStringLiteral(" (") + colonne.join(QLatin1StringView(", ")) + u')');
+    EsecutoreDdl(destinazione)
+        .esegui(QStringLiteral("DROP TABLE ") + SqlText::quoteIdentifier(nome));
+    EsecutoreDdl(destinazione)
+        .eseguiOEccezione(QStringLiteral("CREATE TABLE ") + SqlText::quoteIdentifier(nome) +
+                          QStringLiteral(" (") + colonne.join(QLatin1StringView(", ")) + u')');
     try {
         fb::Database& origine = motore.database();
         fb::Transaction lettura(origine, {"isc_tpb_read", "isc_tpb_concurrency"});
@@ -167,10 +155,8 @@ void CatenaQuery::CopiaTabellaCatena(MotoreQuery& motore, fb::Database& destinaz
         lettura.commit();
         scrittura.commit();
     } catch (const fb::Error&) {
-        try {
-            eseguiDdl(destinazione, QStringLiteral("DROP TABLE ") + SqlText::quoteIdentifier(nome));
-        } catch (const fb::Error&) {
-        }
+        EsecutoreDdl(destinazione)
+            .esegui(QStringLiteral("DROP TABLE ") + SqlText::quoteIdentifier(nome));
         throw;
     }
 }
@@ -182,14 +168,12 @@ void CatenaQuery::CreaTabellaCatena(MotoreQuery& motore, const QString& nome) {
     motore.rilascia();
     fb::Database& db = motore.database();
     if (db.defaultTransaction().active()) db.defaultTransaction().commit();
-    try {
-        eseguiDdl(db, QStringLiteral("DROP TABLE ") + SqlText::quoteIdentifier(nome));
-    } catch (const fb::Error&) {
-    }
-    eseguiDdl(db, QStringLiteral("CREATE TABLE ") + SqlText::quoteIdentifier(nome) +
-                      QStringLiteral(" (") + colonne.join(QLatin1StringView(", ")) + u')');
-    eseguiDdl(db, QStringLiteral("INSERT INTO ") + SqlText::quoteIdentifier(nome) + u'\n' +
-                      sql.join(u'\n'));
+    EsecutoreDdl(db).esegui(QStringLiteral("DROP TABLE ") + SqlText::quoteIdentifier(nome));
+    EsecutoreDdl(db).eseguiOEccezione(QStringLiteral("CREATE TABLE ") +
+                                      SqlText::quoteIdentifier(nome) + QStringLiteral(" (") +
+                                      colonne.join(QLatin1StringView(", ")) + u')');
+    EsecutoreDdl(db).eseguiOEccezione(QStringLiteral("INSERT INTO ") +
+                                      SqlText::quoteIdentifier(nome) + u'\n' + sql.join(u'\n'));
 }
 
 bool CatenaQuery::PassaAQuerySuccessiva() {

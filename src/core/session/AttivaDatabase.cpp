@@ -67,10 +67,11 @@ QString ApriDatabase::nomeConnessione(const QString& percorso, const QString& se
     return locale;
 }
 
-bool ApriDatabase::connettiOCrea(fb::Database& db, const QString& percorso, const QString& server,
-                                 Prompter& prompter, const QString& password,
-                                 const QString& utente, const QString& /*letteraDisco*/) {
+bool ApriDatabase::connetti(fb::Database& db, const QString& percorso, const QString& server,
+                            const QString& password, const QString& utente) {
     ultimoErrore_.clear();
+    erroreServer_.reset();
+    nomeTentato_.clear();
     db.disconnect();
     db.setUser(utf8(utente.isEmpty() ? credenziali_.utente : utente));
     db.setPassword(utf8(password.isEmpty() ? credenziali_.password : password));
@@ -79,22 +80,32 @@ bool ApriDatabase::connettiOCrea(fb::Database& db, const QString& percorso, cons
         ultimoErrore_ = QStringLiteral("Percorso non raggiungibile da questo computer: ") + percorso;
         return false;
     }
+    nomeTentato_ = nome;
     db.setDatabaseName(utf8(nome));
     try {
         db.connect();
         return true;
     } catch (const fb::Error& e) {
-        if (!e.isMissingDatabaseFile()) {
-            ultimoErrore_ = QString::fromStdString(e.text());
-            return false;
-        }
-    }
-    try {
-        db.createDatabase(4096);
-    } catch (const fb::Error& e) {
+        erroreServer_ = e;
         ultimoErrore_ = QString::fromStdString(e.text());
         return false;
     }
+}
+
+bool ApriDatabase::connettiOCrea(fb::Database& db, const QString& percorso, const QString& server,
+                                 Prompter& prompter, const QString& password, const QString& utente,
+                                 const QString& /*letteraDisco*/) {
+    if (connetti(db, percorso, server, password, utente)) return true;
+    if (!erroreServer_ || !erroreServer_->isMissingDatabaseFile()) return false;
+    try {
+        db.createDatabase(4096);
+    } catch (const fb::Error& e) {
+        erroreServer_ = e;
+        ultimoErrore_ = QString::fromStdString(e.text());
+        return false;
+    }
+    erroreServer_.reset();
+    ultimoErrore_.clear();
     prompter.info(QStringLiteral("Effettuata creazione data base"));
     return true;
 }
@@ -182,6 +193,7 @@ bool AttivaDatabase(fb::Database& db, const QString& cartellaData, const QString
     nomeServer = dati.readString(sezione, QStringLiteral("Nome Server"), {});
     QString lettera = dati.readString(sezione, QStringLiteral("Lettera Disco Server"), {});
     if (nomeServer.isEmpty()) {
+        if (!apri.chiediServer()) return false;
         prompter.info(QStringLiteral("Non trovato dati.ini"));
         QString primo, secondo;
         if (prompter.inputTwo(QStringLiteral("Non trovato dati.ini"),

@@ -4,8 +4,10 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 #include "core/common/Paths.h"
+#include "fb/Error.h"
 
 namespace fb {
 class Database;
@@ -40,8 +42,15 @@ public:
     virtual bool connettiOCrea(fb::Database& db, const QString& percorso, const QString& server,
                                Prompter& prompter, const QString& password, const QString& utente,
                                const QString& letteraDisco);
+    // Whether the routine, having found no server in dati.ini, may ask the person for one.
+    virtual bool chiediServer() const { return true; }
 
     const QString& ultimoErrore() const { return ultimoErrore_; }
+    // The server's error of the last attempt; nothing when the attempt succeeded or could
+    // not be made from this machine.
+    const std::optional<fb::Error>& erroreServer() const { return erroreServer_; }
+    // The name the last attempt gave the client library, empty when there was none.
+    const QString& nomeTentato() const { return nomeTentato_; }
     const Paths::Mapping& mapping() const { return mapping_; }
     const Credenziali& credenziali() const { return credenziali_; }
 
@@ -51,7 +60,13 @@ public:
     static QString nomeConnessione(const QString& percorso, const QString& server);
 
 protected:
+    // Connects, never creating: false on failure, with the reason kept.
+    bool connetti(fb::Database& db, const QString& percorso, const QString& server,
+                  const QString& password, const QString& utente);
+
     QString ultimoErrore_;
+    std::optional<fb::Error> erroreServer_;
+    QString nomeTentato_;
 
 private:
     Credenziali credenziali_;

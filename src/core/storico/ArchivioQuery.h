@@ -1,7 +1,7 @@
 #pragma once
-// The database a stored query names in its PERCORSO. Such a file is only ever
-// opened: the opening routine resolves its folder through dati.ini as for the
-// company database, but a missing file is never created here.
+// The database a stored query names in its PERCORSO: a local file, a server path or a
+// share, opened as a DatabaseEsterno (the company database's rules and credentials,
+// never created).
 #include <QString>
 #include <memory>
 
@@ -24,11 +24,11 @@ public:
     explicit ArchivioQuery(Credenziali credenziali = Credenziali::predefinite(),
                            Paths::Mapping mapping = {});
 
-    // The file a stored path names, on this machine; false for server paths too.
+    // False only for a path that this machine can look at and finds no file there; a
+    // server path or a share is left to the opening to judge.
     bool esiste(const QString& percorso) const;
-    // Opens the database of the path (folder and file name through the opening
-    // routine, without its create step). Nothing when it cannot be opened: the
-    // routine has said why.
+    // Opens the database of the path. Nothing when it cannot be opened, after the
+    // message that says why.
     std::unique_ptr<fb::Database> apri(const QString& percorso, Prompter& prompter) const;
     // esiste() and apri(); a missing file shows the "L'archivio ..." warning.
     std::unique_ptr<fb::Database> apriEsistente(const QString& percorso, Prompter& prompter) const;

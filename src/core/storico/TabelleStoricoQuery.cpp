@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/common/Prompter.h"
+#include "core/schema/EsecutoreDdl.h"
 #include "core/session/CampoSQLList.h"
 #include "core/session/DbUtils.h"
 #include "core/session/TTabForm.h"
@@ -23,21 +24,12 @@ namespace {
 
 QString testoErrore(const fb::Error& e) { return QString::fromStdString(e.text()); }
 
-// One DDL statement in a transaction of its own, committed; rolled back and
-// rethrown on failure.
+// One DDL statement, its lines joined, in a transaction of its own; the server's error
+// is rethrown after the rollback.
 void eseguiDdl(fb::Database& db, std::initializer_list<std::string> righe) {
-    fb::Transaction tr(db);
-    tr.start();
-    try {
-        fb::Statement st(db, tr);
-        st.setParamCheck(false);
-        for (const auto& r : righe) st.addLine(r);
-        st.execute();
-        tr.commit();
-    } catch (...) {
-        if (tr.active()) tr.rollback();
-        throw;
-    }
+    QStringList testo;
+    for (const auto& r : righe) testo << QString::fromStdString(r);
+    EsecutoreDdl(db).eseguiOEccezione(testo.join(u'\n'));
 }
 
 bool esiste(fb::Database& db, const QString& tabella) {
@@ -57,20 +49,11 @@ int dimensione(fb::Database& db, const QString& tabella, const QString& campo) {
 
 void creaStep(fb::Database& db, const std::string& tabella,
               std::initializer_list<std::string> colonne, const std::string& chiave) {
-    fb::Transaction tr(db);
-    tr.start();
-    try {
-        fb::Statement st(db, tr);
-        st.setParamCheck(false);
-        st.addLine("CREATE TABLE " + tabella + " (");
-        for (const auto& c : colonne) st.addLine(c);
-        st.addLine("CONSTRAINT \"" + tabella + "_CHIAVEPRIMARIA\" PRIMARY KEY (" + chiave + "))");
-        st.execute();
-        tr.commit();
-    } catch (...) {
-        if (tr.active()) tr.rollback();
-        throw;
-    }
+    QStringList testo{QString::fromStdString("CREATE TABLE " + tabella + " (")};
+    for (const auto& c : colonne) testo << QString::fromStdString(c);
+    testo << QString::fromStdString("CONSTRAINT \"" + tabella + "_CHIAVEPRIMARIA\" PRIMARY KEY (" +
+                                    chiave + "))");
+    EsecutoreDdl(db).eseguiOEccezione(testo.join(u'\n'));
 }
 
 const QString kTracciatoAggiornato = QStringLiteral("Tracciato della tabella %1 aggiornato");

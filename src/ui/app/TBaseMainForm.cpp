@@ -23,20 +23,15 @@
 #include "core/common/Prompter.h"
 #include "core/session/DbUtils.h"
 #include "core/session/ElencoDitte.h"
-#include "core/session/Metadati.h"
 #include "core/session/RicalcolaIndici.h"
 #include "core/session/StatoFile.h"
 #include "core/session/TTabForm.h"
+#include "core/strumenti/RegistroStrumenti.h"
 #include "fb/Database.h"
-#include "fb/Error.h"
-#include "ui/app/TInfoForm.h"
+#include "ui/app/AperturaStrumenti.h"
 #include "ui/app/TQimGDirForm.h"
 #include "ui/app/TSelDittaForm.h"
-#include "ui/app/TStatusForm.h"
 #include "ui/common/QtPrompter.h"
-#include "core/storico/TabellaDaInterrogare.h"
-#include "ui/query/TIBLQueryForm.h"
-#include "ui/storico/TIBQGenForm.h"
 
 namespace qg {
 
@@ -49,6 +44,21 @@ const QString kCaption = QStringLiteral("Progetto Query Generica - Ditta: ");
 // F12 has always written the caption with a lower-case "generica".
 const QString kCaptionF12 = QStringLiteral("Progetto Query generica - Ditta: ");
 const QString kFiltroArchivi = QStringLiteral("Archivi Interbase (*.gdb *.fdb)");
+
+// The entries that the main window carries out itself.
+using Comando = void (TBaseMainForm::*)();
+Comando comandoProprio(const QString& nome) {
+    static const std::pair<const char*, Comando> comandi[] = {
+        {"ArchivioInterbase1", &TBaseMainForm::ArchivioInterbase1Click},
+        {"DirectoryTabelletemporanee1", &TBaseMainForm::DirectoryTabelletemporanee1Click},
+        {"Esci1", &TBaseMainForm::Esci1Click},
+        {"Ricalcolaselettivitindici1", &TBaseMainForm::Ricalcolaselettivitindici1Click},
+        {"Help1", &TBaseMainForm::Help1Click},
+    };
+    for (const auto& [voce, comando] : comandi)
+        if (nome == QLatin1String(voce)) return comando;
+    return nullptr;
+}
 
 // The company-change flag, raised for the length of one change.
 class CambioDitta {
@@ -90,6 +100,8 @@ TBaseMainForm::TBaseMainForm(const Avvio& avvio, QWidget* parent) : QMainWindow(
         prompter_ = qtPrompter_.get();
     }
     cartellaProgramma_ = avvio.cartellaProgramma;
+    aperture_ = avvio.aperture ? avvio.aperture
+                               : [](const QString& nome) { return AperturaStrumento(nome); };
 
     // The window: menu on top, the F9 hint bold in the bottom-right corner.
     creaMenu();
@@ -143,133 +155,42 @@ TBaseMainForm::TBaseMainForm(const Avvio& avvio, QWidget* parent) : QMainWindow(
 
 TBaseMainForm::~TBaseMainForm() = default;
 
-QAction* TBaseMainForm::aggiungiVoce(QMenu* menu, const QString& testo, const QString& nome,
-                                     void (TBaseMainForm::*gestore)()) {
-    QAction* a = menu->addAction(testo);
-    a->setObjectName(nome);
-    if (gestore)
-        connect(a, &QAction::triggered, this, gestore);
-    else
-        a->setEnabled(false);  // the tool is not there yet
-    return a;
-}
-
 void TBaseMainForm::creaMenu() {
     QMenuBar* barra = menuBar();
-    QMenu* sistema = barra->addMenu(QStringLiteral("Sistema"));
-    sistema->setObjectName(QStringLiteral("Sistema1"));
-    aggiungiVoce(sistema, QStringLiteral("Archivio Interbase"), QStringLiteral("ArchivioInterbase1"),
-                 &TBaseMainForm::ArchivioInterbase1Click);
-    aggiungiVoce(sistema, QStringLiteral("Directory Tabelle Temporanee"),
-                 QStringLiteral("DirectoryTabelletemporanee1"),
-                 &TBaseMainForm::DirectoryTabelletemporanee1Click);
-    aggiungiVoce(sistema, QStringLiteral("Status"), QStringLiteral("Status1"),
-                 &TBaseMainForm::Status1Click);
-    aggiungiVoce(sistema, QStringLiteral("Esci"), QStringLiteral("Esci1"), &TBaseMainForm::Esci1Click);
-
-    QMenu* query = barra->addMenu(QStringLiteral("&Query"));
-    query->setObjectName(QStringLiteral("Query1"));
-    aggiungiVoce(query, QStringLiteral("Storico Query"), QStringLiteral("StoricoQuery1"),
-                 &TBaseMainForm::StoricoQuery1Click);
-    aggiungiVoce(query, QStringLiteral("&Query Generica"), QStringLiteral("QueryGenerica1"),
-                 &TBaseMainForm::QueryGenerica1Click);
-    aggiungiVoce(query, QStringLiteral("Import BDE"), QStringLiteral("ImportBDE1"));
-
-    QMenu* manut = barra->addMenu(QStringLiteral("Manutenzioni"));
-    manut->setObjectName(QStringLiteral("Manutenzioni1"));
-    aggiungiVoce(manut, QStringLiteral("Edita Tabelle"), QStringLiteral("EditaTabelle1"));
-    aggiungiVoce(manut, QStringLiteral("ManutDB 0"), QStringLiteral("ManutDB01"));
-    aggiungiVoce(manut, QStringLiteral("ManutDB 1"), QStringLiteral("ManutDB11"));
-    aggiungiVoce(manut, QStringLiteral("ManutDB 2"), QStringLiteral("ManutDB21"));
-    aggiungiVoce(manut, QStringLiteral("SQL"), QStringLiteral("SQL1"));
-    aggiungiVoce(manut, QStringLiteral("Import Tabelle"), QStringLiteral("ImportTabelle1"));
-    aggiungiVoce(manut, QStringLiteral("Manutenzione speciali"),
-                 QStringLiteral("Manutenzionespeciali1"));
-
-    QMenu* elab = barra->addMenu(QStringLiteral("Elaborazioni"));
-    elab->setObjectName(QStringLiteral("Elaborazioni1"));
-    aggiungiVoce(elab, QStringLiteral("Comparazione Tabelle"), QStringLiteral("ComparazioneTabelle1"));
-    aggiungiVoce(elab, QStringLiteral("Import / Export"), QStringLiteral("ImportExport1"));
-    aggiungiVoce(elab, QStringLiteral("Archiviazione"), QStringLiteral("Archiviazione1"));
-    aggiungiVoce(elab, QStringLiteral("Conversioni"), QStringLiteral("Conversioni1"));
-    aggiungiVoce(elab, QStringLiteral("Import CSV"), QStringLiteral("ImportCSV1"));
-    aggiungiVoce(elab, QStringLiteral("Import CSV contatore"), QStringLiteral("ImportCSVcontatore1"))
-        ->setVisible(false);
-    aggiungiVoce(elab, QStringLiteral("Aggiornamenti da FDB a BDE"),
-                 QStringLiteral("AggiornamentidaFDBaBDE1"));
-    aggiungiVoce(elab, QStringLiteral("Aggiornamenti da FDB a FDB"),
-                 QStringLiteral("AggiornamentidaFDBaFDB1"));
-    aggiungiVoce(elab, QStringLiteral("Travaso Tabelle"), QStringLiteral("TravasoTabelle1"));
-    aggiungiVoce(elab, QStringLiteral("Travaso Generatori"), QStringLiteral("TravasoGeneratori1"));
-    aggiungiVoce(elab, QStringLiteral("Elimina tabelle TMP"), QStringLiteral("EliminatabelleTMP1"));
-    aggiungiVoce(elab, QStringLiteral("Ricalcola selettività indici"),
-                 QStringLiteral("Ricalcolaselettivitindici1"),
-                 &TBaseMainForm::Ricalcolaselettivitindici1Click);
-    aggiungiVoce(elab, QStringLiteral("Sincro database"), QStringLiteral("Sincrodatabase1"));
-
-    QMenu* impost = barra->addMenu(QStringLiteral("Impostazioni"));
-    impost->setObjectName(QStringLiteral("Impostazioni1"));
-    aggiungiVoce(impost, QStringLiteral("Classificazioni 1"), QStringLiteral("Classificazioni11"));
-    aggiungiVoce(impost, QStringLiteral("Classificazione 2"), QStringLiteral("Classificazione21"));
-
-    QMenu* info = barra->addMenu(QStringLiteral("&Info"));
-    info->setObjectName(QStringLiteral("Info1"));
-    aggiungiVoce(info, QStringLiteral("&Informazioni"), QStringLiteral("Informazioni1"),
-                 &TBaseMainForm::Informazioni1Click);
-    aggiungiVoce(info, QStringLiteral("Help"), QStringLiteral("Help1"), &TBaseMainForm::Help1Click);
+    for (const RegistroStrumenti::Menu& m : RegistroStrumenti::menu()) {
+        QMenu* menu = barra->addMenu(m.titolo);
+        menu->setObjectName(m.nome);
+        for (const VoceStrumento& v : RegistroStrumenti::voci()) {
+            if (v.menu != m.menu) continue;
+            QAction* a = menu->addAction(v.voce);
+            a->setObjectName(v.nome);
+            a->setVisible(!v.nascosta);
+            if (const Comando comando = comandoProprio(v.nome))
+                connect(a, &QAction::triggered, this, comando);
+            else if (aperture_(v.nome))
+                connect(a, &QAction::triggered, this, [this, nome = v.nome] { apriVoce(nome); });
+            else
+                a->setEnabled(false);  // the tool is not there yet
+        }
+    }
 }
 
 QAction* TBaseMainForm::voce(const QString& nome) const {
     return findChild<QAction*>(nome);
 }
 
-// ---------------------------------------------------------------- consents
-
-bool TBaseMainForm::consenso(char tipo, const QString& tabella) {
-    fb::Database& db = sessione_->IBDatabase1();
-    const auto domanda = [this](const QString& testo) {
-        return prompter_->question(testo, Prompter::YesNo);
-    };
-    try {
-        switch (tipo) {
-            case 'A':
-                return IBEsisteTabella(db, QStringLiteral("STOBDE")) ||
-                       domanda(QStringLiteral("Acconsenti alla creazione della tabella che archivia "
-                                              "le informazioni sugli import BDE?")) ==
-                           Prompter::Answer::Yes;
-            case 'B':
-                return IBEsisteTabella(db, tabella) ||
-                       domanda(QStringLiteral("Acconsenti alla creazione della tabella che archivia "
-                                              "le informazioni sulle manutenzioni?")) ==
-                           Prompter::Answer::Yes;
-            case 'C':
-                return IBEsisteTabella(db, QStringLiteral("STOSQL")) ||
-                       domanda(QStringLiteral("Acconsenti alla creazione della tabella che archivia "
-                                              "le informazioni sulle esecuzioni SQL?")) ==
-                           Prompter::Answer::Yes;
-            case 'D': {
-                fb::Transaction& tr = sessione_->IBTransaction1();
-                const bool entrambe = EsisteTabella(QStringLiteral("STOASSIMPT"), db, tr) &&
-                                      EsisteTabella(QStringLiteral("STOASSIMPR"), db, tr);
-                return entrambe ||
-                       domanda(QStringLiteral("Tabella STOASSIMPT e/o STOASSIMPR mancanti/e: "
-                                              "acconsentire alla creazione?")) !=
-                           Prompter::Answer::No;
-            }
-            case 'E':
-                return EsisteTabella(tabella, db, sessione_->IBTransaction1()) ||
-                       domanda(QStringLiteral("Acconsenti alla creazione della tabella ") + tabella +
-                               QStringLiteral("?")) != Prompter::Answer::No;
-            default:
-                return false;
-        }
-    } catch (const fb::Error&) {
-        prompter_->error(QString::fromLatin1(kInterrogazioneMetadatiFallita));
-        return false;
-    }
-}
-
 // ---------------------------------------------------------------- tools
+
+bool TBaseMainForm::apriVoce(const QString& nome) {
+    const VoceStrumento* voce = RegistroStrumenti::voce(nome);
+    const ApriStrumento apri = aperture_(nome);
+    if (!voce || !apri) return false;
+    if (!voce->consenso.concesso(sessione_->IBDatabase1(), *prompter_)) return false;
+    ContestoStrumento contesto{this, sessione_, *prompter_,
+                               [this](QDialog& strumento) { return apriStrumento(strumento); }};
+    apri(contesto);
+    return true;
+}
 
 int TBaseMainForm::apriStrumento(QDialog& strumento) {
     if (!strumento.parent()) strumento.setParent(this, strumento.windowFlags() | Qt::Dialog);
@@ -394,29 +315,6 @@ void TBaseMainForm::closeEvent(QCloseEvent* event) {
 
 // ---------------------------------------------------------------- menu commands
 
-void TBaseMainForm::apriGenerazioneQuery(bool storico) {
-    if (!sessione_->IBDatabase1().connected() && !sessione_->ConnettiDatabase()) return;
-    TIBQGenForm f(*sessione_, *prompter_, 0, sessione_->NomeProgetto, sessione_->DirectoryBin,
-                  sessione_->DirectoryLavoro, sessione_->DirectoryTemp,
-                  storico ? TIBQGenForm::Modo::Storico : TIBQGenForm::Modo::Rapido, this);
-    // The generate button opens the query window on the chosen table.
-    f.ApriFinestraQuery = [this, &f](TabellaDaInterrogare& t, const AperturaFinestraQuery& a) {
-        TIBLQueryForm q(a.utente, t.database(), a.nomeProgetto, a.directory, a.directoryBin, t.tabella(),
-                        *prompter_, &f);
-        q.Storico = a.storico;
-        q.Area = a.area;
-        q.Codice = a.codice;
-        q.NomeEsporta = a.nomeExport;
-        q.FileImpostazioni = sessione_->IniOpzioni;
-        apriStrumento(q);
-    };
-    apriStrumento(f);
-}
-
-void TBaseMainForm::StoricoQuery1Click() { apriGenerazioneQuery(true); }
-
-void TBaseMainForm::QueryGenerica1Click() { apriGenerazioneQuery(false); }
-
 void TBaseMainForm::ArchivioInterbase1Click() {
     TTabForm& s = *sessione_;
     const QString attuale = s.percorsoLocale(s.Archivio);
@@ -452,20 +350,10 @@ std::optional<QString> TBaseMainForm::mostraGDir(const QString& ditta, const QSt
     return f.Directory.isEmpty() ? directoryTemp : f.Directory;
 }
 
-void TBaseMainForm::Status1Click() {
-    TStatusForm f(this, sessione_);
-    apriStrumento(f);
-}
-
 void TBaseMainForm::Esci1Click() { close(); }
 
 void TBaseMainForm::Ricalcolaselettivitindici1Click() {
     RicalcolaSelettivitaIndici(sessione_->IBDatabase1(), *prompter_);
-}
-
-void TBaseMainForm::Informazioni1Click() {
-    TInfoForm f(this);
-    apriStrumento(f);
 }
 
 void TBaseMainForm::Help1Click() {

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "ui/common/ContestoStrumento.h"
+
 class QAction;
 class QDialog;
 class QLabel;
@@ -30,6 +32,9 @@ public:
         QString cartellaProgramma;
         // Messages and questions; null: real dialogs over this window.
         Prompter* prompter = nullptr;
+        // The opener of a registry row by its object name; empty: the windows' half
+        // of the tool registry (AperturaStrumento).
+        std::function<ApriStrumento(const QString& nome)> aperture = {};
     };
     // The current directory (or $QUERYGEN_START) and the program's folder.
     static Avvio avvioPredefinito();
@@ -44,14 +49,10 @@ public:
     const QString& directoryAvvio() const { return directoryAvvio_; }
     const QString& cartellaProgramma() const { return cartellaProgramma_; }
 
-    // The consent asked before opening a tool whose table is missing:
-    //  'A' STOBDE, 'B' the maintenance table of the variant, 'C' STOSQL (the table
-    //  is looked up with IBEsisteTabella; open only on Yes);
-    //  'D' STOASSIMPT and STOASSIMPR (table ignored; open unless the answer is No);
-    //  'E' STOAGGFDBBDE, STOAGGFDBFDB or STOAGGSINCRODBFAST (open unless No).
-    // A failing catalogue query shows "Interrogazione sui metadati fallita." and
-    // answers false.
-    bool consenso(char tipo, const QString& tabella = {});
+    // A menu entry's tool (its row of the tool registry): the row's consent is asked
+    // on the session's database, then the opener gets this window, the session slot
+    // and the prompter. False when the entry has no opener or the consent refuses.
+    bool apriVoce(const QString& nome);
 
     // Runs a tool window modally with this window as owner. While it runs, a close
     // ordered through the state file rejects it first.
@@ -80,15 +81,11 @@ public:
 
 public slots:
     void Timer1Timer();
+    // The commands this window carries out itself; every other entry opens a tool.
     void ArchivioInterbase1Click();
-    void StoricoQuery1Click();
-    void apriGenerazioneQuery(bool storico);
-    void QueryGenerica1Click();
     void DirectoryTabelletemporanee1Click();
-    void Status1Click();
     void Esci1Click();
     void Ricalcolaselettivitindici1Click();
-    void Informazioni1Click();
     void Help1Click();
 
 protected:
@@ -96,9 +93,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The menus of the tool registry; an entry is enabled when this window carries it
+    // out or its tool has an opener.
     void creaMenu();
-    QAction* aggiungiVoce(QMenu* menu, const QString& testo, const QString& nome,
-                          void (TBaseMainForm::*gestore)() = nullptr);
     void cambioDittaF9();
     void dittaSuccessivaF12();
     void statoChiusuraF11();
@@ -115,6 +112,7 @@ private:
     std::unique_ptr<QtPrompter> qtPrompter_;
     Prompter* prompter_ = nullptr;
     std::unique_ptr<TTabForm> sessione_;
+    std::function<ApriStrumento(const QString&)> aperture_;
     int strumentiAperti_ = 0;
 
     static bool cambioDittaInCorso_;

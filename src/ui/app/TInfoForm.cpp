@@ -7,6 +7,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "ui/common/ContestoStrumento.h"
+
 namespace qg {
 
 TInfoForm::TInfoForm(QWidget* owner) : QDialog(owner) {
@@ -43,6 +45,11 @@ TInfoForm::TInfoForm(QWidget* owner) : QDialog(owner) {
     layout->addWidget(riquadro);
     layout->addLayout(bottoni);
     setMinimumWidth(300);
+}
+
+void ApriInformazioni(ContestoStrumento& contesto) {
+    TInfoForm f(contesto.proprietario);
+    contesto.mostra(f);
 }
 
 }  // namespace qg

@@ -14,4 +14,8 @@ public:
     QPushButton* OKButton;
 };
 
+struct ContestoStrumento;
+// "&Informazioni" of the menu &Info.
+void ApriInformazioni(ContestoStrumento& contesto);
+
 }  // namespace qg

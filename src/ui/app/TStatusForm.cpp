@@ -8,6 +8,7 @@
 
 #include "core/session/TTabForm.h"
 #include "fb/Database.h"
+#include "ui/common/ContestoStrumento.h"
 
 namespace qg {
 
@@ -37,6 +38,11 @@ TStatusForm::TStatusForm(QWidget* owner, std::unique_ptr<TTabForm>& sessione) : 
     layout->addLayout(campi);
     layout->addWidget(bottoni);
     setMinimumWidth(480);
+}
+
+void ApriStatus(ContestoStrumento& contesto) {
+    TStatusForm f(contesto.proprietario, contesto.sessione);
+    contesto.mostra(f);
 }
 
 }  // namespace qg

@@ -19,4 +19,8 @@ public:
     QLabel* LabelDirectoryTemp;
 };
 
+struct ContestoStrumento;
+// "Status" of the menu Sistema, on the session.
+void ApriStatus(ContestoStrumento& contesto);
+
 }  // namespace qg

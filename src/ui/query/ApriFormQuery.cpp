@@ -51,12 +51,15 @@ void ApriFormQuery(fb::Table& tabella, const RichiestaQuery& richiesta, Prompter
                 dirBin = f.readString(richiesta.ditta, QStringLiteral("Directory bin"), predefinita);
         }
         {
-            TIBLQueryForm form(richiesta.utente, db, richiesta.ditta, dirLavoro, dirBin, t, prompter,
-                               parent);
-            form.Storico = false;
-            form.EseguiSubito = richiesta.eseguiSubito;
-            form.FileImpostazioni = ini;
-            form.NomeEsporta = richiesta.nomeEsporta;
+            AperturaQuery apertura;
+            apertura.utente = richiesta.utente;
+            apertura.nomeProgetto = richiesta.ditta;
+            apertura.directory = dirLavoro;
+            apertura.directoryBin = dirBin;
+            apertura.nomeExport = richiesta.nomeEsporta;
+            apertura.fileImpostazioni = ini;
+            apertura.eseguiSubito = richiesta.eseguiSubito;
+            TIBLQueryForm form(db, t, apertura, prompter, parent);
             form.exec();
         }
         t.close();

@@ -213,7 +213,7 @@ void AzioniDefinizione::ElaborazioniAvanzate() {
 
 void AzioniDefinizione::passiSuccessivi(int azione) {
     using A = ElabAvanzate::Azione;
-    if (!f_->Storico || !f_->catena_) {
+    if (!f_->apertura_.storico || !f_->catena_) {
         f_->prompter_->info(kMsgSoloStorico);
         return;
     }

@@ -78,15 +78,15 @@ QLabel* etichetta(const QString& testo, QWidget* parent, QLayout* l) {
 
 }  // namespace
 
-TIBLQueryForm::TIBLQueryForm(int utente, fb::Database& db, const QString& ditta,
-                             const QString& dirBase, const QString& dirBin, fb::Table& tabella,
+TIBLQueryForm::TIBLQueryForm(fb::Database& db, fb::Table& tabella, const AperturaQuery& apertura,
                              Prompter& prompter, QWidget* parent)
     : QDialog(parent),
-      utente_(utente),
+      apertura_(apertura),
+      utente_(apertura.utente),
       db_(&db),
-      ditta_(ditta),
-      dirBase_(dirBase),
-      dirBin_(dirBin),
+      ditta_(apertura.nomeProgetto),
+      dirBase_(apertura.directory),
+      dirBin_(apertura.directoryBin),
       tabella_(QString::fromStdString(tabella.tableName())),
       prompter_(&prompter),
       motore_(std::make_unique<MotoreQuery>(db, prompter)),
@@ -272,9 +272,9 @@ void TIBLQueryForm::Attiva() {
     if (attivata_) return;
     attivata_ = true;
     if (!ditta_.isEmpty()) setWindowTitle(QStringLiteral("Query - Ditta: ") + ditta_);
-    if (Storico) {
-        catena_ = std::make_unique<CatenaQuery>(*motore_, *prompter_, utente_, tabella_, Area,
-                                                Codice, def_);
+    if (apertura_.storico) {
+        catena_ = std::make_unique<CatenaQuery>(*motore_, *prompter_, utente_, tabella_,
+                                                apertura_.area, apertura_.codice, def_);
         salvata_ = catena_->definizione();
         defModel_->deleteLater();
         defModel_ = new DefinizioneModel(catena_->definizione(), this);
@@ -288,7 +288,7 @@ void TIBLQueryForm::Attiva() {
     ritornaQuery_->setVisible(!SoloRisposta);
     ritorna_->setVisible(MostraRitorna);
     aggiornaLegendaPassi();
-    if (EseguiSubito || SoloRisposta) {
+    if (apertura_.eseguiSubito || SoloRisposta) {
         if (EseguiQuery() && MostraRecord && !vistaRecord_) VistaRecordOnOff();
     }
 }
@@ -377,8 +377,8 @@ bool TIBLQueryForm::EseguiQuery() {
             if (!TestQueryCollegate(*db_, *prompter_, def_)) return false;
             ParametriEsecuzione p;
             p.tabellaPrincipale = tabella_;
-            p.area = Area;
-            p.codice = Codice;
+            p.area = apertura_.area;
+            p.codice = apertura_.codice;
             p.utente = utente_;
             p.unione = std::any_of(def_.begin(), def_.end(), [](const RigaDefinizione& r) {
                 return r.eJoin() && r.Condizione == QLatin1StringView("UNION");
@@ -671,9 +671,10 @@ void TIBLQueryForm::Stampa() {
 
 void TIBLQueryForm::Esporta() {
     if (risModel_->campi() == 0) return;
-    const QString nome =
-        NomeEsporta.trimmed().isEmpty() ? tabella_.toUpper() + QStringLiteral(".CSV") : NomeEsporta.trimmed();
-    EsportaRisultato(this, *motore_, ditta_, FileImpostazioni, nome);
+    const QString nome = apertura_.nomeExport.trimmed().isEmpty()
+                             ? tabella_.toUpper() + QStringLiteral(".CSV")
+                             : apertura_.nomeExport.trimmed();
+    EsportaRisultato(this, *motore_, ditta_, apertura_.fileImpostazioni, nome);
 }
 
 void TIBLQueryForm::mostraDefinizione() {
@@ -684,7 +685,8 @@ void TIBLQueryForm::mostraDefinizione() {
 
 void TIBLQueryForm::RitornaAQuery() {
     std::vector<RigaAspetto> aspetto;
-    if (Storico && catena_ && Area != 1000 && risModel_->campi() > 0) aspetto = motore_->SalvaAspetto();
+    if (apertura_.storico && catena_ && apertura_.area != 1000 && risModel_->campi() > 0)
+        aspetto = motore_->SalvaAspetto();
     mostraDefinizione();
     if (aspetto.empty()) return;
     try {
@@ -706,7 +708,7 @@ void TIBLQueryForm::Chiudi() {
         VistaRecordOnOff();
         return;
     }
-    if (Storico && catena_) {
+    if (apertura_.storico && catena_) {
         try {
             StoricoQuery storico(*db_);
             const int area = catena_->areaCorrente();
@@ -751,7 +753,7 @@ void TIBLQueryForm::Chiudi() {
     if (catena_ && catena_->livello() > 0) {
         // The questions about this step were asked above.
         try {
-            catena_->PassaAQueryPrecedente(!Storico);
+            catena_->PassaAQueryPrecedente(!apertura_.storico);
         } catch (const fb::Error& e) {
             prompter_->error(QString::fromStdString(e.what()));
             return;
@@ -856,8 +858,8 @@ ParametriEsecuzione TIBLQueryForm::parametriEsecuzione() const {
     if (catena_) return catena_->parametri();
     ParametriEsecuzione p;
     p.tabellaPrincipale = tabella_;
-    p.area = Area;
-    p.codice = Codice;
+    p.area = apertura_.area;
+    p.codice = apertura_.codice;
     p.utente = utente_;
     return p;
 }
@@ -903,7 +905,7 @@ void TIBLQueryForm::dopoCambioPasso() {
 void TIBLQueryForm::Successiva() {
     if (vista_ != Vista::Definizione) return;
     postaModifica();
-    if (Storico && catena_) {
+    if (apertura_.storico && catena_) {
         if (!occupaSemaforo()) return;
         bool ok = false;
         try {

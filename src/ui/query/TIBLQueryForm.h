@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "core/query/RigaDefinizione.h"
+#include "ui/query/AperturaQuery.h"
 
 class QAction;
 class QLabel;
@@ -55,18 +56,13 @@ public:
 
     // `tabella` is the open table being queried, on `db`; `db` also holds the
     // history tables.
-    TIBLQueryForm(int utente, fb::Database& db, const QString& ditta, const QString& dirBase,
-                  const QString& dirBin, fb::Table& tabella, Prompter& prompter,
-                  QWidget* parent = nullptr);
+    TIBLQueryForm(fb::Database& db, fb::Table& tabella, const AperturaQuery& apertura,
+                  Prompter& prompter, QWidget* parent = nullptr);
     ~TIBLQueryForm() override;
 
+    const AperturaQuery& apertura() const { return apertura_; }
+
     // Set by the opener before the window shows.
-    bool Storico = false;         // history mode: the stored query (Area, Codice)
-    int Area = 0;
-    double Codice = 0;
-    QString NomeEsporta;
-    QString FileImpostazioni;
-    bool EseguiSubito = false;     // run at once
     bool MostraRecord = false;     // show the record view after running
     bool SoloRisposta = false;     // opened for the result only: no "Ritorna a Query"
     bool MostraRitorna = false;    // the "Ritorna" button
@@ -159,9 +155,10 @@ private:
     int campoCorrenteRisultato() const;
     void postaModifica();
 
-    int utente_;
+    const AperturaQuery apertura_;
+    const int utente_;
     fb::Database* db_;
-    QString ditta_, dirBase_, dirBin_;
+    const QString ditta_, dirBase_, dirBin_;
     QString tabella_;
     Prompter* prompter_;
     Definizione def_;

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "core/storico/RecordStoquer.h"
+#include "ui/query/AperturaQuery.h"
 
 class QComboBox;
 class QLineEdit;
@@ -36,16 +37,7 @@ class TVKSGrid;
 class TabellaDaInterrogare;
 
 // What the query window receives from this window.
-struct AperturaFinestraQuery {
-    int utente = 0;
-    QString nomeProgetto;
-    QString directory;  // the other database's folder, else the work directory
-    QString directoryBin;
-    bool storico = false;
-    int area = 0;
-    int codice = 0;
-    QString nomeExport;
-};
+using AperturaFinestraQuery = AperturaQuery;
 
 class TIBQGenForm : public QDialog {
     Q_OBJECT

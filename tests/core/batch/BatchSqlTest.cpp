@@ -96,23 +96,29 @@ TEST_F(BatchSqlTest, AMissingDatabaseIsNeverCreated) {
         esegui({"sql", "--db", QString::fromStdString(mancante), "SELECT 1 FROM RDB$DATABASE"});
     EXPECT_EQ(e.codice, 1);
     EXPECT_EQ(e.out, "");
-    EXPECT_EQ(e.err.rfind("Errore apertura archivio\n", 0), 0u) << e.err;
+    EXPECT_EQ(e.err, "L'archivio \"" + mancante + "\" non è stato trovato\n");
     EXPECT_FALSE(std::filesystem::exists(mancante));
 }
 
-TEST_F(BatchSqlTest, AFolderOpensItsDatabaseAndAQuestionStopsTheRun) {
-    // A folder with no dati.ini and no database: the routine asks for the server.
+TEST_F(BatchSqlTest, AFolderOpensItsDatabaseAndADriveAsksForTheServer) {
+    // A folder without a database: missing, and nothing written into it.
     qgtest::TempDir vuota;
     const QString cartella = QString::fromStdString(vuota.path().string());
     Esito e = esegui({"sql", "--db", cartella, "SELECT 1 FROM RDB$DATABASE"});
     EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(e.err, "L'archivio \"" + cartella.toStdString() + "\" non è stato trovato\n");
+    EXPECT_TRUE(std::filesystem::is_empty(vuota.path()));
+
+    // A drive this machine does not have: the routine asks for the server, and a
+    // question without an answer stops the run.
+    e = esegui({"sql", "--db", "Q:\\DATI\\ARCHIVIO.FDB", "SELECT 1 FROM RDB$DATABASE"});
+    EXPECT_EQ(e.codice, 1);
     EXPECT_NE(e.err.find("Non trovato dati.ini\nInserire il nome del computer"), std::string::npos)
         << e.err;
-    e = esegui({"sql", "--db", cartella, "--no", "SELECT 1 FROM RDB$DATABASE"});
+    e = esegui({"sql", "--db", "Q:\\DATI\\ARCHIVIO.FDB", "--no", "SELECT 1 FROM RDB$DATABASE"});
     EXPECT_EQ(e.codice, 1);
     EXPECT_NE(e.err.find("Apertura / creazione del database non riuscita!"), std::string::npos)
         << e.err;
-    EXPECT_TRUE(std::filesystem::is_empty(vuota.path()));
 
     // The folder's own database, by the name the routine gives it.
     fb::Database archivio;

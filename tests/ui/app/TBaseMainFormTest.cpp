@@ -5,12 +5,13 @@
 #include <QAction>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
-#include "core/session/Metadati.h"
 #include "core/session/TTabForm.h"
 #include "fb/Database.h"
 #include "fb/Statement.h"
@@ -19,6 +20,8 @@
 #include "ui/app/TBaseMainForm.h"
 #include "ui/app/TSelDittaForm.h"
 #include "ui/app/TStatusForm.h"
+#include "ui/query/TIBLQueryForm.h"
+#include "ui/storico/TIBQGenForm.h"
 
 using qg::Prompter;
 using qg::TBaseMainForm;
@@ -237,55 +240,104 @@ TEST_F(MainForm, AClosingOrderRejectsTheOpenToolFirst) {
     EXPECT_NE(w->sessione(), nullptr);  // the tool's handler may still use it
 }
 
-TEST_F(MainForm, ConsentsAskOnlyForMissingTablesAndNoOpensNothing) {
-    auto w = apri();
+// An entry opens its tool through the registry: enabled only with an opener, the
+// row's consent asked at the click, then one call with the session context.
+TEST_F(MainForm, AnEntryAsksItsConsentThenOpensItsToolOnTheSession) {
+    QStringList aperti;
+    const std::unique_ptr<qg::TTabForm>* slot = nullptr;
+    std::unique_ptr<TBaseMainForm> w;
+    w = std::make_unique<TBaseMainForm>(TBaseMainForm::Avvio{
+        root, root, &p, [&](const QString& nome) -> qg::ApriStrumento {
+            if (nome != "SQL1" && nome != "Sincrodatabase1" && nome != "Status1") return nullptr;
+            return [&, nome](qg::ContestoStrumento& c) {
+                aperti << nome;
+                slot = &c.sessione;
+                EXPECT_EQ(c.proprietario, w.get());
+                EXPECT_EQ(&c.prompter, &p);
+                QDialog d;
+                QTimer::singleShot(0, &d, [&d] { d.accept(); });
+                EXPECT_EQ(c.mostra(d), QDialog::Accepted);
+                EXPECT_EQ(d.parent(), w.get());
+            };
+        }});
+    EXPECT_TRUE(w->voce("SQL1")->isEnabled());
+    EXPECT_TRUE(w->voce("Sincrodatabase1")->isEnabled());
+    EXPECT_FALSE(w->voce("ManutDB01")->isEnabled());
+    EXPECT_FALSE(w->apriVoce("ManutDB01"));
+    EXPECT_TRUE(p.messages().isEmpty());
+
+    // STOSQL is missing: C asks, and No opens nothing.
+    p.answer(Prompter::Answer::No);
+    w->voce("SQL1")->trigger();
+    EXPECT_TRUE(aperti.isEmpty());
+    p.answer(Prompter::Answer::Yes);
+    w->voce("SQL1")->trigger();
+    EXPECT_EQ(aperti, QStringList{"SQL1"});
+    EXPECT_EQ(slot, &w->sessione());
+    EXPECT_EQ(p.messages(),
+              (QStringList{"question: Acconsenti alla creazione della tabella che archivia le "
+                           "informazioni sulle esecuzioni SQL?",
+                           "question: Acconsenti alla creazione della tabella che archivia le "
+                           "informazioni sulle esecuzioni SQL?"}));
+    // With the table there nothing is asked; an entry without consent never asks.
     {
         fb::Statement st(w->sessione()->IBDatabase1());
-        st.setSql("CREATE TABLE STOSQL (ID INTEGER)");
-        st.execute();
-        st.setSql("CREATE TABLE STOASSIMPT (ID INTEGER)");
-        st.execute();
-        st.setSql("CREATE TABLE STOAGGFDBFDB (ID INTEGER)");
+        st.setSql("CREATE TABLE STOAGGSINCRODBFAST (ID INTEGER)");
         st.execute();
         w->sessione()->IBTransaction1().commitRetaining();
     }
-    struct Caso {
-        char tipo;
-        const char* tabella;
-        std::optional<Prompter::Answer> risposta;  // none: no question expected
-        bool apre;
-        const char* domanda;
-    };
-    using A = Prompter::Answer;
-    const char* manut = "Acconsenti alla creazione della tabella che archivia le informazioni sulle manutenzioni?";
-    const char* assimp = "Tabella STOASSIMPT e/o STOASSIMPR mancanti/e: acconsentire alla creazione?";
-    const Caso casi[] = {
-        {'A', "", A::No, false, "Acconsenti alla creazione della tabella che archivia le informazioni sugli import BDE?"},
-        {'A', "", A::Yes, true, "Acconsenti alla creazione della tabella che archivia le informazioni sugli import BDE?"},
-        {'B', "DBMANUT1", A::No, false, manut},
-        {'B', "DBMANUT1", A::Yes, true, manut},
-        {'C', "", std::nullopt, true, ""},
-        {'D', "", A::No, false, assimp},
-        {'D', "", A::Yes, true, assimp},
-        {'E', "STOAGGSINCRODBFAST", A::No, false, "Acconsenti alla creazione della tabella STOAGGSINCRODBFAST?"},
-        {'E', "STOAGGFDBBDE", A::Yes, true, "Acconsenti alla creazione della tabella STOAGGFDBBDE?"},
-        {'E', "STOAGGFDBFDB", std::nullopt, true, ""},
-    };
-    for (const Caso& c : casi) {
-        p.clearTranscript();
-        if (c.risposta) p.answer(*c.risposta);
-        EXPECT_EQ(w->consenso(c.tipo, c.tabella), c.apre) << c.tipo << " " << c.tabella;
-        const QStringList atteso =
-            c.risposta ? QStringList{"question: " + QString::fromUtf8(c.domanda)} : QStringList{};
-        EXPECT_EQ(p.messages(), atteso) << c.tipo << " " << c.tabella;
-    }
-    // Nothing was created by asking.
-    EXPECT_FALSE(qg::IBEsisteTabella(w->sessione()->IBDatabase1(), "STOBDE"));
-
     p.clearTranscript();
-    w->sessione()->IBDatabase1().disconnect();
-    EXPECT_FALSE(w->consenso('A'));
-    EXPECT_EQ(p.messages(), QStringList{"error: Interrogazione sui metadati fallita."});
+    EXPECT_TRUE(w->apriVoce("Sincrodatabase1"));
+    EXPECT_TRUE(w->apriVoce("Status1"));
+    EXPECT_EQ(aperti, (QStringList{"SQL1", "Sincrodatabase1", "Status1"}));
+    EXPECT_TRUE(p.messages().isEmpty()) << p.messages().join("\n").toStdString();
+}
+
+// "&Query Generica": the generation window on the session, then the query window on
+// the chosen table with the session's company, folders and settings file.
+TEST_F(MainForm, QueryGenericaOpensTheQueryWindowOnTheChosenTable) {
+    {
+        fb::Database db;
+        db.setDatabaseName((root + "ditta.fdb").toStdString());
+        db.setUser("SYSDBA");
+        db.connect();
+        fb::Statement st(db);
+        st.setSql("CREATE TABLE CLIENTI (ID INTEGER)");
+        st.execute();
+        db.defaultTransaction().commit();
+    }
+    auto w = apri();
+    std::optional<qg::AperturaQuery> apertura;
+    bool generazione = false;
+    QTimer::singleShot(0, [&] {
+        auto* g = qobject_cast<qg::TIBQGenForm*>(QApplication::activeModalWidget());
+        if (!g) return;
+        generazione = true;
+        EXPECT_FALSE(g->modoStorico());
+        g->EditTabella->setText("CLIENTI");
+        QTimer::singleShot(0, [&] {
+            if (auto* q = qobject_cast<qg::TIBLQueryForm*>(QApplication::activeModalWidget())) {
+                apertura = q->apertura();
+                static_cast<QDialog*>(q)->reject();
+            }
+        });
+        g->ButtonGenera->click();
+        static_cast<QDialog*>(g)->reject();
+    });
+    QTimer rete;  // should a window never show
+    rete.setSingleShot(true);
+    QObject::connect(&rete, &QTimer::timeout, [] {
+        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+    });
+    rete.start(10000);
+    w->voce("QueryGenerica1")->trigger();
+    EXPECT_TRUE(generazione);
+    ASSERT_TRUE(apertura.has_value());
+    EXPECT_EQ(apertura->nomeProgetto, "Beta");
+    EXPECT_EQ(apertura->directoryBin, root + "bin/");
+    EXPECT_EQ(apertura->fileImpostazioni, root + "windows/quadrel.ini");
+    EXPECT_FALSE(apertura->storico);
+    EXPECT_TRUE(p.messages().isEmpty()) << p.messages().join("\n").toStdString();
 }
 
 TEST_F(MainForm, ArchivioInterbaseAppendsGdbAndReconnects) {

@@ -68,12 +68,13 @@ protected:
     std::unique_ptr<TIBLQueryForm> apri(const char* tabella = "CLIENTI", double codice = 0) {
         tab.setTableName(tabella);
         tab.open();
-        auto f = std::make_unique<TIBLQueryForm>(1, t.db(), QStringLiteral("DEMO"),
-                                                 t.dir().path().c_str(), QString(), tab, prompter);
-        if (codice > 0) {
-            f->Storico = true;
-            f->Codice = codice;
-        }
+        AperturaQuery a;
+        a.utente = 1;
+        a.nomeProgetto = QStringLiteral("DEMO");
+        a.directory = t.dir().path().c_str();
+        a.storico = codice > 0;
+        a.codice = codice;
+        auto f = std::make_unique<TIBLQueryForm>(t.db(), tab, a, prompter);
         f->show();
         return f;
     }

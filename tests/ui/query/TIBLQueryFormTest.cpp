@@ -41,8 +41,11 @@ protected:
     }
 
     std::unique_ptr<TIBLQueryForm> apri() {
-        auto f = std::make_unique<TIBLQueryForm>(1, t.db(), QStringLiteral("DEMO"), t.dir().path().c_str(),
-                                                 QString(), tab, prompter);
+        AperturaQuery a;
+        a.utente = 1;
+        a.nomeProgetto = QStringLiteral("DEMO");
+        a.directory = t.dir().path().c_str();
+        auto f = std::make_unique<TIBLQueryForm>(t.db(), tab, a, prompter);
         f->show();
         return f;
     }

@@ -164,8 +164,11 @@ TEST_F(TotaliDialoghiTest, ResultToolbarOpensTheSumOrderPrintAndExportDialogs) {
     fb::Table tab(t.db(), tr);
     tab.setTableName("MOVIMENTI");
     tab.open();
-    TIBLQueryForm f(1, t.db(), "DEMO", QString::fromStdString(t.dir().path().string()), QString(), tab,
-                    prompter);
+    AperturaQuery a;
+    a.utente = 1;
+    a.nomeProgetto = "DEMO";
+    a.directory = QString::fromStdString(t.dir().path().string());
+    TIBLQueryForm f(t.db(), tab, a, prompter);
     f.show();
     ASSERT_TRUE(f.EseguiQuery());
     QStringList aperti;

@@ -1,0 +1,157 @@
+#include "core/strumenti/RegistroStrumenti.h"
+
+#include "core/batch/ComandoDdl.h"
+#include "core/batch/ComandoQuery.h"
+#include "core/batch/ComandoSql.h"
+
+namespace qg {
+
+const std::vector<RegistroStrumenti::Menu>& RegistroStrumenti::menu() {
+    using M = MenuPrincipale;
+    static const std::vector<Menu> menu = {
+        {M::Sistema, QStringLiteral("Sistema1"), QStringLiteral("Sistema")},
+        {M::Query, QStringLiteral("Query1"), QStringLiteral("&Query")},
+        {M::Manutenzioni, QStringLiteral("Manutenzioni1"), QStringLiteral("Manutenzioni")},
+        {M::Elaborazioni, QStringLiteral("Elaborazioni1"), QStringLiteral("Elaborazioni")},
+        {M::Impostazioni, QStringLiteral("Impostazioni1"), QStringLiteral("Impostazioni")},
+        {M::Info, QStringLiteral("Info1"), QStringLiteral("&Info")},
+    };
+    return menu;
+}
+
+// One row per tool, two lines or more each, so that tools filled in side by side
+// touch different lines. A tool's window is named on the row of the same object name
+// in ui/app/AperturaStrumenti.cpp; its batch command goes into `.batch`, its handler
+// declared in the tool's own header.
+const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
+    using M = MenuPrincipale;
+    using C = ConsensoStrumento;
+    // clang-format off
+    static const std::vector<VoceStrumento> voci = {
+        // ------------------------------------------------------------ Sistema
+        {.nome = "ArchivioInterbase1", .menu = M::Sistema, .voce = "Archivio Interbase",
+         .consenso = {}},
+        {.nome = "DirectoryTabelletemporanee1", .menu = M::Sistema, .voce = "Directory Tabelle Temporanee",
+         .consenso = {}},
+        {.nome = "Status1", .menu = M::Sistema, .voce = "Status",
+         .consenso = {}},
+        {.nome = "Esci1", .menu = M::Sistema, .voce = "Esci",
+         .consenso = {}},
+        // ------------------------------------------------------------ &Query
+        {.nome = "StoricoQuery1", .menu = M::Query, .voce = "Storico Query",
+         .consenso = {}},
+        {.nome = "QueryGenerica1", .menu = M::Query, .voce = "&Query Generica",
+         .consenso = {},
+         .batch = {.comando = "query",
+                   .conValore = {"--db", "--file", "--export", "--format", "--separatore", "--tag-memo"},
+                   .senzaValore = {"--show-sql", "--si", "--no", "--fissa", "--senza-intestazioni",
+                                   "--intestazioni-qualificate", "--memo-estesi"},
+                   .sintassi = "query --db <database> --file <definizione> [--show-sql]\n"
+                               "        [--export <file|tabella> --format txt|xlsx|xls|table\n"
+                               "         [--separatore <c>] [--fissa] [--senza-intestazioni]\n"
+                               "         [--intestazioni-qualificate] [--memo-estesi] [--tag-memo <t>]]",
+                   .descrizione =
+                       "Carica un file di definizione salvato con \"Salva Query su File\", compone la\n"
+                       "query e ne scrive le righe come \"sql\"; le query successive sono eseguite fino\n"
+                       "all'ultima. Con --show-sql scrive le righe della SELECT composta invece di\n"
+                       "eseguirla. Lo storico non viene modificato. Con --export le righe vanno invece\n"
+                       "nell'esportazione del risultato: txt \"Formato Testo\" (CP1252, CR LF), xlsx\n"
+                       "\"Excel X\", xls \"LibreOffice Convert XLS\" (serve LibreOffice), table\n"
+                       "\"Tabella Interbase\" (--export è il nome della nuova tabella).",
+                   .esegui = EseguiComandoQuery}},
+        {.nome = "ImportBDE1", .menu = M::Query, .voce = "Import BDE",
+         .consenso = C::A()},
+        // ------------------------------------------------------------ Manutenzioni
+        {.nome = "EditaTabelle1", .menu = M::Manutenzioni, .voce = "Edita Tabelle",
+         .consenso = {}},
+        {.nome = "ManutDB01", .menu = M::Manutenzioni, .voce = "ManutDB 0",
+         .consenso = C::B("DBMANUT")},
+        {.nome = "ManutDB11", .menu = M::Manutenzioni, .voce = "ManutDB 1",
+         .consenso = C::B("DBMANUT1")},
+        {.nome = "ManutDB21", .menu = M::Manutenzioni, .voce = "ManutDB 2",
+         .consenso = C::B("DBMANUT2")},
+        {.nome = "SQL1", .menu = M::Manutenzioni, .voce = "SQL",
+         .consenso = C::C(),
+         .batch = {.comando = "sql",
+                   .conValore = {"--db", "--file"},
+                   .senzaValore = {"--si", "--no"},
+                   .sintassi = "sql --db <database> [--file <script> | <istruzione>]",
+                   .descrizione =
+                       "Esegue una istruzione SQL. Una SELECT scrive le sue righe in formato punto e\n"
+                       "virgola, dopo una riga di intestazione con i nomi dei campi; ogni altra\n"
+                       "istruzione scrive il numero di righe interessate ed esegue il commit.",
+                   .esegui = EseguiComandoSql}},
+        {.nome = "ImportTabelle1", .menu = M::Manutenzioni, .voce = "Import Tabelle",
+         .consenso = C::D()},
+        {.nome = "Manutenzionespeciali1", .menu = M::Manutenzioni, .voce = "Manutenzione speciali",
+         .consenso = {}},
+        // ------------------------------------------------------------ Elaborazioni
+        {.nome = "ComparazioneTabelle1", .menu = M::Elaborazioni, .voce = "Comparazione Tabelle",
+         .consenso = {}},
+        {.nome = "ImportExport1", .menu = M::Elaborazioni, .voce = "Import / Export",
+         .consenso = {}},
+        {.nome = "Archiviazione1", .menu = M::Elaborazioni, .voce = "Archiviazione",
+         .consenso = {}},
+        {.nome = "Conversioni1", .menu = M::Elaborazioni, .voce = "Conversioni",
+         .consenso = {}},
+        {.nome = "ImportCSV1", .menu = M::Elaborazioni, .voce = "Import CSV",
+         .consenso = {}},
+        {.nome = "ImportCSVcontatore1", .menu = M::Elaborazioni, .voce = "Import CSV contatore",
+         .consenso = {}, .nascosta = true},
+        {.nome = "AggiornamentidaFDBaBDE1", .menu = M::Elaborazioni, .voce = "Aggiornamenti da FDB a BDE",
+         .consenso = C::E("STOAGGFDBBDE")},
+        {.nome = "AggiornamentidaFDBaFDB1", .menu = M::Elaborazioni, .voce = "Aggiornamenti da FDB a FDB",
+         .consenso = C::E("STOAGGFDBFDB")},
+        {.nome = "TravasoTabelle1", .menu = M::Elaborazioni, .voce = "Travaso Tabelle",
+         .consenso = {}},
+        {.nome = "TravasoGeneratori1", .menu = M::Elaborazioni, .voce = "Travaso Generatori",
+         .consenso = {}},
+        {.nome = "EliminatabelleTMP1", .menu = M::Elaborazioni, .voce = "Elimina tabelle TMP",
+         .consenso = {}},
+        {.nome = "Ricalcolaselettivitindici1", .menu = M::Elaborazioni, .voce = "Ricalcola selettività indici",
+         .consenso = {}},
+        {.nome = "Sincrodatabase1", .menu = M::Elaborazioni, .voce = "Sincro database",
+         .consenso = C::E("STOAGGSINCRODBFAST")},
+        // ------------------------------------------------------------ Impostazioni
+        {.nome = "Classificazioni11", .menu = M::Impostazioni, .voce = "Classificazioni 1",
+         .consenso = {}},
+        {.nome = "Classificazione21", .menu = M::Impostazioni, .voce = "Classificazione 2",
+         .consenso = {}},
+        // ------------------------------------------------------------ &Info
+        {.nome = "Informazioni1", .menu = M::Info, .voce = "&Informazioni",
+         .consenso = {}},
+        {.nome = "Help1", .menu = M::Info, .voce = "Help",
+         .consenso = {}},
+        // ------------------------------------------------------------ batch only
+        // (.menu = M::Nessuno; the name is the command's)
+        {.nome = "ddl", .menu = M::Nessuno, .voce = {},
+         .consenso = {},
+         .batch = {.comando = "ddl",
+                   .conValore = {"--db", "--tabella"},
+                   .ripetibili = {"--tabella"},
+                   .sintassi = "ddl --db <database> [--tabella <tabella>]...",
+                   .descrizione =
+                       "Scrive il DDL delle tabelle indicate (senza --tabella, di tutte le tabelle\n"
+                       "utente con domini e generatori): domini, generatori, tabelle con chiave\n"
+                       "primaria e vincoli unique, indici, chiavi esterne, check; ogni istruzione\n"
+                       "termina con \";\" e si può eseguire con isql-fb in un database vuoto.",
+                   .esegui = EseguiComandoDdl}},
+    };
+    // clang-format on
+    return voci;
+}
+
+const VoceStrumento* RegistroStrumenti::voce(const QString& nome) {
+    for (const VoceStrumento& v : voci())
+        if (v.nome == nome) return &v;
+    return nullptr;
+}
+
+std::vector<const ComandoBatch*> RegistroStrumenti::comandiBatch() {
+    std::vector<const ComandoBatch*> comandi;
+    for (const VoceStrumento& v : voci())
+        if (!v.batch.comando.isEmpty()) comandi.push_back(&v.batch);
+    return comandi;
+}
+
+}  // namespace qg

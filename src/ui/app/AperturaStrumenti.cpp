@@ -1,0 +1,86 @@
+#include "ui/app/AperturaStrumenti.h"
+
+#include <utility>
+
+#include "ui/app/TInfoForm.h"
+#include "ui/app/TStatusForm.h"
+#include "ui/storico/ApriGenerazioneQuery.h"
+
+namespace qg {
+
+namespace {
+
+// One row per tool of the menus, two lines each, so that tools filled in side by side
+// touch different lines: the object name of its registry row, then its opener.
+// clang-format off
+const std::pair<const char*, ApriStrumento> kAperture[] = {
+    // Sistema
+    {"Status1",
+     ApriStatus},
+    // &Query
+    {"StoricoQuery1",
+     ApriStoricoQuery},
+    {"QueryGenerica1",
+     ApriQueryGenerica},
+    {"ImportBDE1",
+     nullptr},
+    // Manutenzioni
+    {"EditaTabelle1",
+     nullptr},
+    {"ManutDB01",
+     nullptr},
+    {"ManutDB11",
+     nullptr},
+    {"ManutDB21",
+     nullptr},
+    {"SQL1",
+     nullptr},
+    {"ImportTabelle1",
+     nullptr},
+    {"Manutenzionespeciali1",
+     nullptr},
+    // Elaborazioni
+    {"ComparazioneTabelle1",
+     nullptr},
+    {"ImportExport1",
+     nullptr},
+    {"Archiviazione1",
+     nullptr},
+    {"Conversioni1",
+     nullptr},
+    {"ImportCSV1",
+     nullptr},
+    {"ImportCSVcontatore1",
+     nullptr},
+    {"AggiornamentidaFDBaBDE1",
+     nullptr},
+    {"AggiornamentidaFDBaFDB1",
+     nullptr},
+    {"TravasoTabelle1",
+     nullptr},
+    {"TravasoGeneratori1",
+     nullptr},
+    {"EliminatabelleTMP1",
+     nullptr},
+    {"Sincrodatabase1",
+     nullptr},
+    // Impostazioni
+    {"Classificazioni11",
+     nullptr},
+    {"Classificazione21",
+     nullptr},
+    // &Info
+    {"Informazioni1",
+     ApriInformazioni},
+};
+// clang-format on
+
+}  // namespace
+
+ApriStrumento AperturaStrumento(const QString& nome) {
+    for (const auto& [voce, apri] : kAperture)
+        if (nome == QLatin1String(voce)) return apri;
+    return nullptr;
+}
+
+}  // namespace qg
