@@ -31,13 +31,13 @@
 #include "fb/Transaction.h"
 #include "report/ImpostazioniStampaQuery.h"
 #include "report/SorgenteStampaDataset.h"
-#include "report/StampaRisultato.h"
 #include "report/StatoStampaQuery.h"
-#include "report/TAnteprimaForm.h"
-#include "report/TDesignListsForm.h"
-#include "report/TTitStForm.h"
 #include "report/UscitaStampa.h"
 #include "ui/query/TIBLQueryForm.h"
+#include "ui/report/StampaRisultato.h"
+#include "ui/report/TAnteprimaForm.h"
+#include "ui/report/TDesignListsForm.h"
+#include "ui/report/TTitStForm.h"
 
 namespace {
 

@@ -45,7 +45,6 @@
 #include "fb/Transaction.h"
 #include "report/SorgenteStampaDataset.h"
 #include "report/SorgenteStampaMemoria.h"
-#include "report/StampaRisultato.h"
 #include "report/StatoStampaQuery.h"
 #include "ui/export/EsportaRisultato.h"
 #include "ui/query/AzioniDefinizione.h"
@@ -58,6 +57,8 @@
 #include "ui/query/TSommaForm.h"
 #include "ui/query/TMostraMemoForm.h"
 #include "ui/query/VistaRecord.h"
+#include "ui/report/StampaRisultato.h"
+#include "ui/report/UscitaStampaQt.h"
 
 namespace qg {
 
@@ -91,7 +92,8 @@ TIBLQueryForm::TIBLQueryForm(fb::Database& db, fb::Table& tabella, const Apertur
       prompter_(&prompter),
       motore_(std::make_unique<MotoreQuery>(db, prompter)),
       azioni_(std::make_unique<AzioniDefinizione>(*this)),
-      statoStampa_(std::make_unique<StatoStampaQuery>(this, prompter)) {
+      statoStampa_(
+          std::make_unique<StatoStampaQuery>(std::make_unique<UscitaStampaQt>(this), prompter)) {
     setWindowTitle(QStringLiteral("Query"));
     resize(640, 650);
     QStringList campi;
