@@ -2,7 +2,8 @@
 // print windows on the demo company made by qg-make-demo. It opens the query window
 // on ORDINI, saves its definition view, runs the query and saves the result view,
 // then prints the result through the print options dialog: the dialog, the designer
-// ("Edita report") and the preview are saved as they show.
+// ("Edita report") and the preview are saved as they show. Last, the main window's
+// menus, each opened under its title (menu-<title>.png).
 //
 // Run it with QUERYGEN_WINDIR=<demo>/windows/ (scripts/screens does), on a display or
 // with QT_QPA_PLATFORM=offscreen. The demo's settings file receives the print options,
@@ -12,6 +13,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -33,6 +36,7 @@
 #include "report/SorgenteStampaDataset.h"
 #include "report/StatoStampaQuery.h"
 #include "report/UscitaStampa.h"
+#include "ui/app/TBaseMainForm.h"
 #include "ui/query/TIBLQueryForm.h"
 #include "ui/report/StampaRisultato.h"
 #include "ui/report/TAnteprimaForm.h"
@@ -111,6 +115,24 @@ private:
     QWidget* owner_;
     qg::NullProgress box_;
 };
+
+// The main window on the company of the current folder, every menu opened in turn.
+void salvaMenu(const QString& cartella, qg::Prompter& prompter) {
+    qg::TBaseMainForm::Avvio avvio = qg::TBaseMainForm::avvioPredefinito();
+    avvio.prompter = &prompter;
+    qg::TBaseMainForm w(avvio);
+    w.show();
+    attendi(300);
+    QMenuBar* barra = w.menuBar();
+    for (QAction* a : barra->actions()) {
+        QMenu* menu = a->menu();
+        if (!menu) continue;
+        menu->popup(barra->mapToGlobal(barra->actionGeometry(a).bottomLeft()));
+        const QString nome = a->text().remove(u'&').toLower();
+        salva(*menu, cartella + QStringLiteral("/menu-") + nome + QStringLiteral(".png"));
+        menu->hide();
+    }
+}
 
 }  // namespace
 
@@ -217,5 +239,6 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "qg-screens: %s\n", e.what());
         return 1;
     }
+    salvaMenu(uscita, prompter);
     return errori == 0 ? 0 : 1;
 }
