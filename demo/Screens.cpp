@@ -2,8 +2,9 @@
 // print windows on the demo company made by qg-make-demo. It opens the query window
 // on ORDINI, saves its definition view, runs the query and saves the result view,
 // then prints the result through the print options dialog: the dialog, the designer
-// ("Edita report") and the preview are saved as they show; last the chart window, in
-// its two states, and a chart.
+// ("Edita report") and the preview are saved as they show; then the chart window, in
+// its two states, and a chart; last the main window's menus, each opened under its
+// title (menu-<title>.png).
 //
 // Run it with QUERYGEN_WINDIR=<demo>/windows/ (scripts/screens does), on a display or
 // with QT_QPA_PLATFORM=offscreen. The demo's settings file receives the print options,
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -33,15 +36,16 @@
 #include "fb/Transaction.h"
 #include "report/ImpostazioniStampaQuery.h"
 #include "report/SorgenteStampaDataset.h"
-#include "report/StampaRisultato.h"
 #include "report/StatoStampaQuery.h"
-#include "report/TAnteprimaForm.h"
-#include "report/TDesignListsForm.h"
-#include "report/TTitStForm.h"
 #include "report/UscitaStampa.h"
+#include "ui/app/TBaseMainForm.h"
 #include "ui/grafici/TGraficoForm.h"
 #include "ui/grafici/TStampaGraficoForm.h"
 #include "ui/query/TIBLQueryForm.h"
+#include "ui/report/StampaRisultato.h"
+#include "ui/report/TAnteprimaForm.h"
+#include "ui/report/TDesignListsForm.h"
+#include "ui/report/TTitStForm.h"
 
 namespace {
 
@@ -115,6 +119,24 @@ private:
     QWidget* owner_;
     qg::NullProgress box_;
 };
+
+// The main window on the company of the current folder, every menu opened in turn.
+void salvaMenu(const QString& cartella, qg::Prompter& prompter) {
+    qg::TBaseMainForm::Avvio avvio = qg::TBaseMainForm::avvioPredefinito();
+    avvio.prompter = &prompter;
+    qg::TBaseMainForm w(avvio);
+    w.show();
+    attendi(300);
+    QMenuBar* barra = w.menuBar();
+    for (QAction* a : barra->actions()) {
+        QMenu* menu = a->menu();
+        if (!menu) continue;
+        menu->popup(barra->mapToGlobal(barra->actionGeometry(a).bottomLeft()));
+        const QString nome = a->text().remove(u'&').toLower();
+        salva(*menu, cartella + QStringLiteral("/menu-") + nome + QStringLiteral(".png"));
+        menu->hide();
+    }
+}
 
 }  // namespace
 
@@ -252,5 +274,6 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "qg-screens: %s\n", e.what());
         return 1;
     }
+    salvaMenu(uscita, prompter);
     return errori == 0 ? 0 : 1;
 }

@@ -9,7 +9,7 @@
 #include "core/common/Prompter.h"
 #include "report/StampaDisegno.h"
 #include "report/UscitaPdf.h"
-#include "report/UscitaStampaQt.h"
+#include "ui/report/UscitaStampaQt.h"
 #include "ui/grafici/GraficoQt.h"
 
 namespace qg {

@@ -46,7 +46,6 @@
 #include "fb/Transaction.h"
 #include "report/SorgenteStampaDataset.h"
 #include "report/SorgenteStampaMemoria.h"
-#include "report/StampaRisultato.h"
 #include "report/StatoStampaQuery.h"
 #include "ui/export/EsportaRisultato.h"
 #include "ui/grafici/TGraficoForm.h"
@@ -60,6 +59,8 @@
 #include "ui/query/TSommaForm.h"
 #include "ui/query/TMostraMemoForm.h"
 #include "ui/query/VistaRecord.h"
+#include "ui/report/StampaRisultato.h"
+#include "ui/report/UscitaStampaQt.h"
 
 namespace qg {
 
@@ -93,7 +94,8 @@ TIBLQueryForm::TIBLQueryForm(fb::Database& db, fb::Table& tabella, const Apertur
       prompter_(&prompter),
       motore_(std::make_unique<MotoreQuery>(db, prompter)),
       azioni_(std::make_unique<AzioniDefinizione>(*this)),
-      statoStampa_(std::make_unique<StatoStampaQuery>(this, prompter)) {
+      statoStampa_(
+          std::make_unique<StatoStampaQuery>(std::make_unique<UscitaStampaQt>(this), prompter)) {
     setWindowTitle(QStringLiteral("Query"));
     resize(640, 650);
     QStringList campi;

@@ -1,4 +1,4 @@
-#include "report/TTitStForm.h"
+#include "ui/report/TTitStForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>

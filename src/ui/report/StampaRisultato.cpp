@@ -1,4 +1,4 @@
-#include "report/StampaRisultato.h"
+#include "ui/report/StampaRisultato.h"
 
 #include <QDate>
 #include <QLineEdit>
@@ -9,7 +9,7 @@
 #include "report/ImpostazioniStampaQuery.h"
 #include "report/StampaQuery.h"
 #include "report/StatoStampaQuery.h"
-#include "report/TTitStForm.h"
+#include "ui/report/TTitStForm.h"
 
 namespace qg {
 

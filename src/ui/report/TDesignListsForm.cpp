@@ -1,4 +1,4 @@
-#include "report/TDesignListsForm.h"
+#include "ui/report/TDesignListsForm.h"
 
 #include <QComboBox>
 #include <QFontDialog>

@@ -12,13 +12,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "ReportTestSupport.h"
-#include "report/StampaRisultato.h"
+#include "../common/UiTestApp.h"
+#include "report/ReportTestSupport.h"
 #include "report/StatoStampaQuery.h"
-#include "report/TDesignListsForm.h"
-#include "report/TTitStForm.h"
 #include "report/UscitaPdf.h"
 #include "support/ScriptedPrompter.h"
+#include "ui/report/StampaRisultato.h"
+#include "ui/report/TDesignListsForm.h"
+#include "ui/report/TTitStForm.h"
 
 using namespace qg;
 using qgtest::campo;
@@ -45,6 +46,7 @@ public:
 class StampaRisultatoTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        qgtest::uiApp();
         ASSERT_TRUE(dir_.isValid());
         r_.ditta = kDitta;
         r_.tabella = "ARTICOLI";

@@ -1,4 +1,4 @@
-#include "report/TAnteprimaForm.h"
+#include "ui/report/TAnteprimaForm.h"
 
 #include <QComboBox>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "report/TBoxStampaForm.h"
+#include "ui/report/TBoxStampaForm.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "report/UscitaStampaQt.h"
+#include "ui/report/UscitaStampaQt.h"
 
 #include <QButtonGroup>
 #include <QDialog>
@@ -9,9 +9,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "report/TAnteprimaForm.h"
-#include "report/TBoxStampaForm.h"
-#include "report/TDesignListsForm.h"
+#include "ui/report/TAnteprimaForm.h"
+#include "ui/report/TBoxStampaForm.h"
+#include "ui/report/TDesignListsForm.h"
 
 namespace qg {
 

@@ -1,5 +1,5 @@
 // The designer: edits made in its window are saved into the project and used by the
-// next print; the edits themselves on the project.
+// next print. The preview's page navigation and zoom.
 #include <gtest/gtest.h>
 
 #include <QComboBox>
@@ -10,14 +10,15 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
-#include "ReportTestSupport.h"
+#include "../common/UiTestApp.h"
 #include "report/ModificheProgetto.h"
 #include "report/ProgettiQuery.h"
+#include "report/ReportTestSupport.h"
 #include "report/StampaQuery.h"
-#include "report/TAnteprimaForm.h"
-#include "report/TDesignListsForm.h"
 #include "report/UscitaPdf.h"
 #include "support/ScriptedPrompter.h"
+#include "ui/report/TAnteprimaForm.h"
+#include "ui/report/TDesignListsForm.h"
 
 using namespace qg;
 using qgtest::campo;
@@ -56,6 +57,7 @@ QList<int> larghezzeIntestazione(const PaginaStampa& p) {
 }  // namespace
 
 TEST(Designer, EditedProjectPrintsWithTheNewWidths) {
+    qgtest::uiApp();
     QTemporaryDir dir;
     SorgenteStampaMemoria s({campo("CODICE", 8), campo("DESCRIZIONE", 15),
                              campo("PREZZO", 10, TipoCampoStampa::Float, 1)},
@@ -99,6 +101,7 @@ TEST(Designer, EditedProjectPrintsWithTheNewWidths) {
 }
 
 TEST(Designer, OrderOrientationAndFontSaved) {
+    qgtest::uiApp();
     QTemporaryDir dir;
     const QString percorso = dir.filePath("r.lst");
     QString errore;
@@ -124,22 +127,8 @@ TEST(Designer, OrderOrientationAndFontSaved) {
     EXPECT_EQ(p.testoDiNome("Titolo")->rettangolo.topLeft(), QPoint(12200, 7900));
 }
 
-TEST(ModificheProgetto, Pictures) {
-    struct Caso {
-        QString espressione, figura, attesa;
-    } casi[] = {
-        {"PREZZO", "---,--&.##", R"(Fstr$(PREZZO,"---,--&.##",1))"},
-        {R"(Fstr$(PREZZO,"---,--&.##",1))", "", "PREZZO"},
-        {R"(Fstr$(Totale.X,"---,--&.##",1))", "---", R"(Fstr$(Totale.X,"---",1))"},
-    };
-    for (const Caso& c : casi) {
-        QString base, vecchia;
-        ModificheProgetto::separaFigura(c.espressione, base, vecchia);
-        EXPECT_EQ(ModificheProgetto::conFigura(base, c.figura), c.attesa);
-    }
-}
-
 TEST(Anteprima, NavigationAndZoom) {
+    qgtest::uiApp();
     DocumentoStampa d;
     d.pagine.resize(3);
     TAnteprimaForm f(d, "prova");

@@ -10,11 +10,12 @@
 #include <QTimer>
 #include <functional>
 
-#include "ReportTestSupport.h"
+#include "../common/UiTestApp.h"
+#include "report/ReportTestSupport.h"
 #include "report/StampaQuery.h"
-#include "report/TAnteprimaForm.h"
-#include "report/UscitaStampaQt.h"
 #include "support/ScriptedPrompter.h"
+#include "ui/report/TAnteprimaForm.h"
+#include "ui/report/UscitaStampaQt.h"
 
 using namespace qg;
 
@@ -38,6 +39,7 @@ void quandoModale(std::function<void(D*)> act) {
 }  // namespace
 
 TEST(UscitaStampaQt, OptionsStepThenPreview) {
+    qgtest::uiApp();
     QTemporaryDir dir;
     SorgenteStampaMemoria s({qgtest::campo("CODICE", 8)}, {{"A"}, {"B"}});
     OpzioniStampaQuery o;

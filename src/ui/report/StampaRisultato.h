@@ -4,7 +4,8 @@
 // project the next print uses. The options are read from and stored into the
 // company's section of the fixed settings file.
 //
-//   // a member of the window: StatoStampaQuery statoStampa_{this, prompter};
+//   // a member of the window:
+//   StatoStampaQuery statoStampa_{std::make_unique<UscitaStampaQt>(this), prompter};
 //   SorgenteStampaDataset sorgente(risultato, &codici);
 //   RichiestaStampaRisultato r;
 //   r.ditta = ditta_; r.tabella = tabella_; r.dirBin = dirBin_; r.dirLavoro = dirBase_;
