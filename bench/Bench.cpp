@@ -1,5 +1,7 @@
 #include "Bench.h"
 
+#include <ibase.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +10,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "fb/Error.h"
 
 namespace qgbench {
 
@@ -42,6 +46,52 @@ double seconds(const std::function<void()>& fn) {
     auto t0 = std::chrono::steady_clock::now();
     fn();
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+}
+
+namespace {
+void check(ISC_STATUS* status, ISC_STATUS rc) {
+    if (rc) throw fb::Error::fromStatus(status);
+}
+}  // namespace
+
+void asyncWrites(const std::string& database, const std::string& password) {
+    ISC_STATUS_ARRAY st;
+    isc_svc_handle svc = 0;
+    std::string spb;
+    spb += char(isc_spb_version);
+    spb += char(isc_spb_current_version);
+    spb += char(isc_spb_user_name);
+    spb += char(6);
+    spb += "SYSDBA";
+    if (!password.empty()) {
+        spb += char(isc_spb_password);
+        spb += char(password.size());
+        spb += password;
+    }
+    // "host/port:path" asks the server's service manager about its own path.
+    const size_t colon = database.find(':');
+    const bool server = colon != std::string::npos && colon > 1;
+    const std::string path = server ? database.substr(colon + 1) : database;
+    std::string name = server ? database.substr(0, colon + 1) + "service_mgr" : "service_mgr";
+    check(st, isc_service_attach(st, 0, name.c_str(), &svc, short(spb.size()), spb.data()));
+    std::string req;
+    req += char(isc_action_svc_properties);
+    req += char(isc_spb_dbname);
+    req += char(path.size() & 0xFF);
+    req += char(path.size() >> 8);
+    req += path;
+    req += char(isc_spb_prp_write_mode);
+    req += char(isc_spb_prp_wm_async);
+    ISC_STATUS rc = isc_service_start(st, &svc, nullptr, short(req.size()), req.data());
+    // Wait for the service to finish.
+    char query[] = {isc_info_svc_line};
+    char buf[1024];
+    while (rc == 0) {
+        if (isc_service_query(st, &svc, nullptr, 0, nullptr, sizeof query, query, sizeof buf, buf))
+            break;
+        if (buf[0] != isc_info_svc_line || isc_vax_integer(buf + 1, 2) == 0) break;
+    }
+    isc_service_detach(st, &svc);
 }
 
 void printValue(const std::string& label, double value, const std::string& unit) {

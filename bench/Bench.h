@@ -44,6 +44,11 @@ struct Timing {
 Timing measure(const std::function<void()>& fn);
 double seconds(const std::function<void()>& fn);
 
+// Turns forced writes off through the services API, so that a benchmark measures the
+// program, not the disk's sync latency: a local path, or "host/port:path" with SYSDBA's
+// password there. Throws fb::Error when the service refuses.
+void asyncWrites(const std::string& database, const std::string& password = {});
+
 // "label: value unit"
 void printValue(const std::string& label, double value, const std::string& unit);
 // "label: 0.95 (target >= 0.9)" or "(target <= 2)"; a "MISSED" mark when out.

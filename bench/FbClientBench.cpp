@@ -99,39 +99,6 @@ std::unique_ptr<XSQLDA, XsqldaFree> newXsqlda(int n) {
     return std::unique_ptr<XSQLDA, XsqldaFree>(p);
 }
 
-// Turns forced writes off through the services API: the benchmark measures the
-// client layer, not the disk's sync latency.
-void asyncWrites(const std::string& path) {
-    ISC_STATUS_ARRAY st;
-    isc_svc_handle svc = 0;
-    std::string spb;
-    spb += char(isc_spb_version);
-    spb += char(isc_spb_current_version);
-    spb += char(isc_spb_user_name);
-    spb += char(6);
-    spb += "SYSDBA";
-    char name[] = "service_mgr";
-    check(st, isc_service_attach(st, 0, name, &svc, short(spb.size()), spb.data()));
-    std::string req;
-    req += char(isc_action_svc_properties);
-    req += char(isc_spb_dbname);
-    req += char(path.size() & 0xFF);
-    req += char(path.size() >> 8);
-    req += path;
-    req += char(isc_spb_prp_write_mode);
-    req += char(isc_spb_prp_wm_async);
-    ISC_STATUS rc = isc_service_start(st, &svc, nullptr, short(req.size()), req.data());
-    // Wait for the service to finish.
-    char query[] = {isc_info_svc_line};
-    char buf[1024];
-    while (rc == 0) {
-        if (isc_service_query(st, &svc, nullptr, 0, nullptr, sizeof query, query, sizeof buf, buf))
-            break;
-        if (buf[0] != isc_info_svc_line || isc_vax_integer(buf + 1, 2) == 0) break;
-    }
-    isc_service_detach(st, &svc);
-}
-
 // A database shared by the benchmarks of this file.
 struct BenchDb {
     explicit BenchDb(const qgbench::Context& ctx) {
@@ -142,7 +109,7 @@ struct BenchDb {
         db.createDatabase(8192);
         db.disconnect();
         try {
-            asyncWrites(path);
+            qgbench::asyncWrites(path);
         } catch (const fb::Error& e) {
             std::printf("forced writes stay on: %s\n", e.what());
         }

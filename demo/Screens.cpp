@@ -2,16 +2,21 @@
 // print windows on the demo company made by qg-make-demo. It opens the query window
 // on ORDINI, saves its definition view, runs the query and saves the result view,
 // then prints the result through the print options dialog: the dialog, the designer
-// ("Edita report") and the preview are saved as they show.
+// ("Edita report") and the preview are saved as they show; then the chart window, in
+// its two states, and a chart; last the main window's menus, each opened under its
+// title (menu-<title>.png).
 //
 // Run it with QUERYGEN_WINDIR=<demo>/windows/ (scripts/screens does), on a display or
 // with QT_QPA_PLATFORM=offscreen. The demo's settings file receives the print options,
 // as a real print would store them.
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -31,13 +36,16 @@
 #include "fb/Transaction.h"
 #include "report/ImpostazioniStampaQuery.h"
 #include "report/SorgenteStampaDataset.h"
-#include "report/StampaRisultato.h"
 #include "report/StatoStampaQuery.h"
-#include "report/TAnteprimaForm.h"
-#include "report/TDesignListsForm.h"
-#include "report/TTitStForm.h"
 #include "report/UscitaStampa.h"
+#include "ui/app/TBaseMainForm.h"
+#include "ui/grafici/TGraficoForm.h"
+#include "ui/grafici/TStampaGraficoForm.h"
 #include "ui/query/TIBLQueryForm.h"
+#include "ui/report/StampaRisultato.h"
+#include "ui/report/TAnteprimaForm.h"
+#include "ui/report/TDesignListsForm.h"
+#include "ui/report/TTitStForm.h"
 
 namespace {
 
@@ -111,6 +119,24 @@ private:
     QWidget* owner_;
     qg::NullProgress box_;
 };
+
+// The main window on the company of the current folder, every menu opened in turn.
+void salvaMenu(const QString& cartella, qg::Prompter& prompter) {
+    qg::TBaseMainForm::Avvio avvio = qg::TBaseMainForm::avvioPredefinito();
+    avvio.prompter = &prompter;
+    qg::TBaseMainForm w(avvio);
+    w.show();
+    attendi(300);
+    QMenuBar* barra = w.menuBar();
+    for (QAction* a : barra->actions()) {
+        QMenu* menu = a->menu();
+        if (!menu) continue;
+        menu->popup(barra->mapToGlobal(barra->actionGeometry(a).bottomLeft()));
+        const QString nome = a->text().remove(u'&').toLower();
+        salva(*menu, cartella + QStringLiteral("/menu-") + nome + QStringLiteral(".png"));
+        menu->hide();
+    }
+}
 
 }  // namespace
 
@@ -209,6 +235,37 @@ int main(int argc, char* argv[]) {
                 std::fprintf(stderr, "qg-screens: the export dialog did not show\n");
                 ++errori;
             }
+
+            // The chart window on the result: its normal state, the choice of the
+            // additional value fields, and a chart of the totals by state.
+            bool grafico = false;
+            QTimer::singleShot(0, &form, [&] {
+                auto* f = qobject_cast<qg::TGraficoForm*>(QApplication::activeModalWidget());
+                if (!f) return;
+                grafico = true;
+                auto scegli = [](QComboBox* c, const QString& voce) {
+                    c->setCurrentIndex(c->findText(voce));
+                    emit c->activated(c->currentIndex());
+                };
+                scegli(f->ComboCampoX, QStringLiteral("STATO"));
+                scegli(f->ComboCampoY, QStringLiteral("TOTALE"));
+                f->EditTitolo->setText(QStringLiteral("Totale degli ordini per stato"));
+                f->TipoXY->button(0)->click();
+                salva(*f, uscita + QStringLiteral("/chart-window.png"));
+                f->CampiValoriAggiunti();
+                salva(*f, uscita + QStringLiteral("/chart-fields.png"));
+                f->CancelSelezione();
+                if (qg::TStampaGraficoForm* g = f->Visualizza())
+                    salva(*g, uscita + QStringLiteral("/chart.png"));
+                else
+                    ++errori;
+                f->reject();
+            });
+            form.Grafico();
+            if (!grafico) {
+                std::fprintf(stderr, "qg-screens: the chart window did not show\n");
+                ++errori;
+            }
         }
         tabella.close();
         if (tr.active()) tr.commit();
@@ -217,5 +274,6 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "qg-screens: %s\n", e.what());
         return 1;
     }
+    salvaMenu(uscita, prompter);
     return errori == 0 ? 0 : 1;
 }

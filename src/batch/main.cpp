@@ -5,6 +5,7 @@
 #include <clocale>
 #include <iostream>
 
+#include "SegnaliBatch.h"
 #include "core/batch/ComandiBatch.h"
 #include "core/session/TTabForm.h"
 
@@ -13,7 +14,9 @@ int main(int argc, char** argv) {
     // Formats come from the system's own helper, never from the process locale.
     std::setlocale(LC_ALL, "C");
 
+    qg::SegnaliBatch segnali;
     qg::AmbienteBatch ambiente;
+    ambiente.interruzione = &segnali.interruzione();
     ambiente.out = &std::cout;
     ambiente.err = &std::cerr;
     ambiente.terminale = isatty(STDERR_FILENO) == 1;

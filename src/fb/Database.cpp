@@ -13,6 +13,9 @@ void addDpbString(std::string& dpb, char tag, const std::string& value) {
     dpb += char(value.size());
     dpb += value;
 }
+int refuseShutdownOnSignal(const int reason, const int, void*) {
+    return reason == fb_shutrsn_signal ? 1 : 0;
+}
 void addDpbInt(std::string& dpb, char tag, uint32_t value) {
     dpb += tag;
     dpb += char(4);
@@ -97,6 +100,28 @@ void Database::disconnect() noexcept {
     ISC_STATUS_ARRAY status;
     isc_detach_database(status, &handle_);
     handle_ = 0;
+}
+
+bool Database::cancelOperation() noexcept {
+    isc_db_handle handle = handle_;
+    if (!handle) return false;
+    ISC_STATUS_ARRAY status;
+    return fb_cancel_operation(status, &handle, fb_cancel_raise) == 0;
+}
+
+void Database::clearPendingCancel() noexcept {
+    if (!handle_) return;
+    // Any call takes a pending cancel (and fails with it); this one costs nothing.
+    ISC_STATUS_ARRAY status;
+    const char item = isc_info_page_size;
+    char buf[16];
+    isc_database_info(status, &handle_, 1, &item, sizeof buf, buf);
+}
+
+void Database::keepAttachmentsOnSignals() {
+    ISC_STATUS_ARRAY status;
+    if (fb_shutdown_callback(status, refuseShutdownOnSignal, fb_shut_confirmation, nullptr))
+        throw Error::fromStatus(status);
 }
 
 Transaction& Database::defaultTransaction() {

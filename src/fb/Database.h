@@ -43,6 +43,20 @@ public:
 
     Transaction& defaultTransaction();
 
+    // Asks the engine to stop the statement that runs on this attachment, which then
+    // fails with "operation was cancelled" (Error::isCancelled). Meant for another
+    // thread than the one blocked in the statement; never from a signal handler.
+    // False when nothing was running (or there is no connection).
+    bool cancelOperation() noexcept;
+    // A cancel that reaches the attachment while its stopped statement is still
+    // undoing its work stays pending, and the engine fails the next call with it (a
+    // rollback, say). Called once the cancelled call has returned, this takes it.
+    void clearPendingCancel() noexcept;
+    // The client library closes every attachment of the process on SIGINT and SIGTERM.
+    // A program that answers those signals itself (cancelling the running statement
+    // and rolling back) calls this once, before it opens anything.
+    static void keepAttachmentsOnSignals();
+
     isc_db_handle* handle() noexcept { return &handle_; }
 
     // Bookkeeping so that a disconnect ends the transactions and statements

@@ -101,4 +101,12 @@ bool Error::isLockConflict() const noexcept {
     return hasGds(isc_lock_conflict) || hasGds(isc_update_conflict) || hasGds(isc_deadlock);
 }
 
+bool Error::isCancelled() const noexcept { return hasGds(isc_cancelled); }
+
+bool Error::isConnectionLost() const noexcept {
+    return hasGds(isc_network_error) || hasGds(isc_net_read_err) || hasGds(isc_net_write_err) ||
+           hasGds(isc_lost_db_connection) || hasGds(isc_shutdown) || hasGds(isc_att_shutdown) ||
+           hasGds(isc_bad_db_handle);
+}
+
 }  // namespace fb

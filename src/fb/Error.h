@@ -38,6 +38,11 @@ public:
     bool isNetworkFailure() const noexcept;
     // A lock conflict or an update conflict with another transaction.
     bool isLockConflict() const noexcept;
+    // The statement was stopped by Database::cancelOperation().
+    bool isCancelled() const noexcept;
+    // The attachment is gone (network failure, server shut down): nothing more can
+    // be done on it, whatever the statement.
+    bool isConnectionLost() const noexcept;
 
 private:
     std::string text_;

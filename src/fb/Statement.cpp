@@ -400,13 +400,24 @@ void Statement::close() {
 }
 
 int64_t Statement::rowsAffected() {
-    if (!handle_) return 0;
+    const RecordCounts c = recordCounts();
+    switch (type_) {
+        case StatementType::Insert: return c.inserted;
+        case StatementType::Update: return c.updated;
+        case StatementType::Delete: return c.deleted;
+        case StatementType::Select: return c.selected;
+        default: return c.inserted + c.updated + c.deleted;
+    }
+}
+
+Statement::RecordCounts Statement::recordCounts() {
+    RecordCounts c;
+    if (!handle_) return c;
     ISC_STATUS_ARRAY status;
     char item = isc_info_sql_records;
     char buf[128];
     if (isc_dsql_sql_info(status, &handle_, 1, &item, sizeof buf, buf)) throw Error::fromStatus(status);
-    if (buf[0] != isc_info_sql_records) return 0;
-    int64_t ins = 0, upd = 0, del = 0, sel = 0;
+    if (buf[0] != isc_info_sql_records) return c;
     const char* p = buf + 3;
     while (*p != isc_info_end) {
         char code = *p++;
@@ -415,20 +426,14 @@ int64_t Statement::rowsAffected() {
         int64_t v = isc_vax_integer(p, len);
         p += len;
         switch (code) {
-            case isc_info_req_insert_count: ins = v; break;
-            case isc_info_req_update_count: upd = v; break;
-            case isc_info_req_delete_count: del = v; break;
-            case isc_info_req_select_count: sel = v; break;
+            case isc_info_req_insert_count: c.inserted = v; break;
+            case isc_info_req_update_count: c.updated = v; break;
+            case isc_info_req_delete_count: c.deleted = v; break;
+            case isc_info_req_select_count: c.selected = v; break;
             default: break;
         }
     }
-    switch (type_) {
-        case StatementType::Insert: return ins;
-        case StatementType::Update: return upd;
-        case StatementType::Delete: return del;
-        case StatementType::Select: return sel;
-        default: return ins + upd + del;
-    }
+    return c;
 }
 
 int Statement::fieldIndex(const std::string& name) const {

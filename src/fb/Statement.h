@@ -135,6 +135,12 @@ public:
     void close();
     // Rows changed by the last INSERT/UPDATE/DELETE.
     int64_t rowsAffected();
+    // The rows the last execute inserted, updated, deleted and read, each kind on its
+    // own: an UPDATE OR INSERT or an EXECUTE BLOCK may do several kinds at once.
+    struct RecordCounts {
+        int64_t inserted = 0, updated = 0, deleted = 0, selected = 0;
+    };
+    RecordCounts recordCounts();
 
     int fieldCount() const noexcept { return int(fields_.size()); }
     const FieldInfo& fieldInfo(int i) const { return fields_.at(size_t(i)); }

@@ -4,6 +4,8 @@
 
 namespace fb {
 
+static_assert(isc_tpb_no_auto_undo == 20, "noAutoUndo() writes the code itself");
+
 TransactionOptions TransactionOptions::fromMask(uint32_t mask) {
     auto bit = [mask](int i) { return (mask & (1u << i)) != 0; };
     TransactionOptions o;

@@ -92,6 +92,14 @@ struct TransactionOptions {
         lockTimeoutSeconds = seconds;
         return *this;
     }
+    // No undo log for the transaction: a rollback marks it dead at once instead of
+    // taking back its changes one by one (they are garbage for the server to clear).
+    // For one long statement that may be stopped; each statement stays atomic.
+    TransactionOptions& noAutoUndo() {
+        serverDefault = false;
+        extraFlags.push_back(20);  // isc_tpb_no_auto_undo
+        return *this;
+    }
     TransactionOptions& reserve(std::string table, bool write, bool protect = false) {
         serverDefault = false;
         reservations.push_back({std::move(table), write, protect});

@@ -4,9 +4,33 @@
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
+#include <QPicture>
 #include <QPdfWriter>
 
 namespace qg {
+
+namespace {
+
+void disegnaFigura(QPainter& painter, const QPicture& figura, const QRect& rettangolo) {
+    const QRect origine = figura.boundingRect();
+    if (origine.isEmpty() || rettangolo.isEmpty()) return;
+    const double scala = std::min(double(rettangolo.width()) / origine.width(),
+                                  double(rettangolo.height()) / origine.height());
+    painter.save();
+    painter.setClipRect(rettangolo);
+    painter.translate(QRectF(rettangolo).center());
+    painter.scale(scala, scala);
+    painter.translate(-QRectF(origine).center());
+    // A picture replayed on a device of another resolution scales itself by the ratio
+    // of the two: undone here, the rectangle alone decides the size.
+    if (const QPaintDevice* d = painter.device(); d && d->logicalDpiX() > 0 && d->logicalDpiY() > 0)
+        painter.scale(double(figura.logicalDpiX()) / d->logicalDpiX(),
+                      double(figura.logicalDpiY()) / d->logicalDpiY());
+    painter.drawPicture(0, 0, figura);
+    painter.restore();
+}
+
+}  // namespace
 
 void disegnaPagina(QPainter& painter, const PaginaStampa& pagina, const QSize& dimensione) {
     painter.save();
@@ -22,6 +46,9 @@ void disegnaPagina(QPainter& painter, const PaginaStampa& pagina, const QSize& d
                 painter.setPen(cornice);
                 painter.setBrush(Qt::NoBrush);
                 painter.drawRect(e.rettangolo);
+                break;
+            case ElementoPagina::Tipo::Disegno:
+                disegnaFigura(painter, e.disegno, e.rettangolo);
                 break;
             case ElementoPagina::Tipo::Testo: {
                 painter.setFont(e.font.qfont());

@@ -1,8 +1,9 @@
 #pragma once
 // The laid-out pages of a print, ready for the preview, the printer or a PDF:
-// texts, frames and fills at positions in thousandths of a millimetre.
+// texts, frames, fills and drawings at positions in thousandths of a millimetre.
 #include <QColor>
 #include <QList>
+#include <QPicture>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -13,7 +14,7 @@
 namespace qg {
 
 struct ElementoPagina {
-    enum class Tipo { Testo, Cornice, Sfondo };
+    enum class Tipo { Testo, Cornice, Sfondo, Disegno };
     Tipo tipo = Tipo::Testo;
     QRect rettangolo;
     QString testo;
@@ -21,6 +22,9 @@ struct ElementoPagina {
     int allineamento = 0;  // 0 left, 1 centre, 2 right
     bool aCapo = false;    // the text wraps inside the rectangle
     QColor colore;         // of a fill
+    // A recorded drawing (a chart), scaled into the rectangle with its proportions
+    // kept and centred; replayed as it was drawn, so that it stays vector in a PDF.
+    QPicture disegno;
 };
 
 struct PaginaStampa {

@@ -9,8 +9,6 @@
 #include "report/ProgettoLista.h"
 #include "report/StampaQuery.h"
 
-class QWidget;
-
 namespace qg {
 
 class Prompter;
@@ -18,9 +16,8 @@ class UscitaStampa;
 
 class StatoStampaQuery {
 public:
-    // Prints go to the windows of the report layer, owned by `finestra`.
-    StatoStampaQuery(QWidget* finestra, Prompter& prompter);
-    // Prints go to `uscita` (a PDF file in tests and batch runs).
+    // Prints go to `uscita`: the print windows (UscitaStampaQt), or a PDF file in tests
+    // and batch runs.
     StatoStampaQuery(std::unique_ptr<UscitaStampa> uscita, Prompter& prompter);
     ~StatoStampaQuery();
     StatoStampaQuery(const StatoStampaQuery&) = delete;

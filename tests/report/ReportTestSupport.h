@@ -1,8 +1,9 @@
 #pragma once
-// Shared pieces of the report tests: the application object (fonts need one), field
-// descriptions, in-memory sources, PDF text through pdftotext.
-#include <QApplication>
+// Shared pieces of the report tests, and of the window tests of ui/report: the
+// application object of the engine tests (fonts need one), field descriptions,
+// in-memory sources, PDF text through pdftotext.
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -15,14 +16,14 @@ inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace qgtest {
 
-inline QApplication& reportApp() {
-    if (auto* a = qobject_cast<QApplication*>(QCoreApplication::instance())) return *a;
+inline QGuiApplication& reportApp() {
+    if (auto* a = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return *a;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     static int argc = 1;
     static char name[] = "qg_report_tests";
     static char* argv[] = {name, nullptr};
-    auto* app = new QApplication(argc, argv);  // lives until the process ends
-    QApplication::setQuitOnLastWindowClosed(false);
+    auto* app = new QGuiApplication(argc, argv);  // lives until the process ends
+    QGuiApplication::setQuitOnLastWindowClosed(false);
     return *app;
 }
 

@@ -7,6 +7,7 @@
 #include "core/batch/OpzioniBatch.h"
 #include "core/batch/ProgressBatch.h"
 #include "core/batch/PrompterBatch.h"
+#include "core/bulk/ChiamataInterrompibile.h"
 #include "core/strumenti/RegistroStrumenti.h"
 #include "fb/Error.h"
 
@@ -37,7 +38,8 @@ QString ComandiBatch::uso() const {
         "l'esecuzione con il suo testo.\n"
         "Le righe escono su standard output in UTF-8, valori separati da \";\" e righe\n"
         "terminate da LF; i messaggi vanno su standard error.\n"
-        "Uscita: 0 riuscito, 1 errore segnalato, 2 uso errato.\n");
+        "Uscita: 0 riuscito, 1 errore segnalato, 2 uso errato. Ctrl-C (o SIGTERM, SIGHUP)\n"
+        "interrompe il comando, annulla il lavoro in corso ed esce con 1.\n");
     return t;
 }
 
@@ -86,17 +88,25 @@ int ComandiBatch::esegui(const QStringList& argomenti) {
     if (o.flag.contains(QStringLiteral("--si"))) risposta = true;
     if (o.flag.contains(QStringLiteral("--no"))) risposta = false;
     PrompterBatch prompter(*amb_.err, risposta);
-    ProgressBatch progress(*amb_.err, amb_.terminale);
+    ProgressBatch progress(*amb_.err, amb_.terminale, amb_.interruzione);
     ContestoBatch contesto(amb_, prompter, progress,
                            [this](const QString& motivo) { return usoErrato(motivo); });
+    int esito = Fallimento;
     try {
-        return comando->esegui(o, contesto);
+        esito = comando->esegui(o, contesto);
     } catch (const DomandaSenzaRisposta&) {
-        return Fallimento;  // the question's text is already on standard error
+        esito = Fallimento;  // the question's text is already on standard error
     } catch (const fb::Error& e) {
-        prompter.error(kEsecuzioneBatchFallita + u'\n' + QString::fromStdString(e.text()));
+        if (!e.isCancelled())
+            prompter.error(kEsecuzioneBatchFallita + u'\n' + QString::fromStdString(e.text()));
+    }
+    // A run told to stop that did not end by itself says so, once.
+    if (esito != Successo && progress.stopRequested()) {
+        progress.chiudiRiga();
+        if (prompter.ultimo() != kOperazioneInterrotta) prompter.error(kOperazioneInterrotta);
         return Fallimento;
     }
+    return esito;
 }
 
 }  // namespace qg

@@ -6,6 +6,8 @@
 #include "core/batch/ContestoBatch.h"
 #include "core/batch/OpzioniBatch.h"
 #include "core/batch/UscitaRighe.h"
+#include "core/bulk/ChiamataInterrompibile.h"
+#include "core/common/Progress.h"
 #include "core/common/Prompter.h"
 #include "fb/Database.h"
 #include "fb/Dataset.h"
@@ -54,7 +56,9 @@ int EseguiComandoSql(const OpzioniBatch& o, ContestoBatch& contesto) {
 
     fb::Database db;
     if (!contesto.apriDatabase(db, o.valore(QStringLiteral("--db")))) return Fallimento;
-    fb::Transaction tr(db);
+    // One statement: when it is stopped the engine undoes it, and the transaction then
+    // ends at once.
+    fb::Transaction tr(db, fb::TransactionOptions::concurrency().noAutoUndo());
     try {
         tr.start();
         fb::Statement st(db, tr);
@@ -67,13 +71,25 @@ int EseguiComandoSql(const OpzioniBatch& o, ContestoBatch& contesto) {
             ds.setUnidirectional(true);
             ds.setParamCheck(false);
             ds.setSql(utf8(testo));
-            ds.open();
-            UscitaRighe(contesto.out()).scrivi(ds, contesto.progress());
+            Progress& progress = contesto.progress();
+            if (!ChiamataInterrompibile(db, progress).esegui([&] { ds.open(); })) {
+                tr.rollback();
+                return Fallimento;
+            }
+            UscitaRighe(contesto.out()).scrivi(ds, progress);
             ds.close();
+            if (progress.stopRequested()) {
+                tr.rollback();
+                return Fallimento;
+            }
             tr.commit();
             return Successo;
         }
-        st.execute();
+        if (!ChiamataInterrompibile(db, contesto.progress()).esegui([&] { st.execute(); }) ||
+            contesto.progress().stopRequested()) {
+            tr.rollback();
+            return Fallimento;
+        }
         const qint64 righe = st.rowsAffected();
         tr.commit();
         contesto.out() << righe << '\n';
@@ -85,8 +101,9 @@ int EseguiComandoSql(const OpzioniBatch& o, ContestoBatch& contesto) {
             if (tr.active()) tr.rollback();
         } catch (...) {
         }
-        prompter.error(kEsecuzioneBatchFallita + QStringLiteral("\n (") +
-                       QString::fromStdString(e.text()) + u')');
+        if (!e.isCancelled())
+            prompter.error(kEsecuzioneBatchFallita + QStringLiteral("\n (") +
+                           QString::fromStdString(e.text()) + u')');
         return Fallimento;
     }
 }

@@ -112,7 +112,8 @@ bool EsecuzioneDefinizione::eseguiPassi(MotoreQuery& motore, const DefinizioneLe
         motore.risultato().first();
         uscita.scrivi(motore.risultato(), *progress_);
     }
-    return true;
+    // Rows cut short by a stop are no result.
+    return !progress_->stopRequested();
 }
 
 }  // namespace qg

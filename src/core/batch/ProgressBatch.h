@@ -1,7 +1,9 @@
 #pragma once
 // Progress of the program without windows: on standard error when it is a terminal
 // (the percentage redrawn on one line, log lines in full), nothing at all otherwise.
+// A stop is requested once the program was told to stop (see AmbienteBatch).
 #include <QString>
+#include <atomic>
 #include <ostream>
 
 #include "core/common/Progress.h"
@@ -10,7 +12,9 @@ namespace qg {
 
 class ProgressBatch final : public Progress {
 public:
-    ProgressBatch(std::ostream& err, bool terminale) : err_(&err), terminale_(terminale) {}
+    ProgressBatch(std::ostream& err, bool terminale,
+                  const std::atomic<bool>* interruzione = nullptr)
+        : err_(&err), terminale_(terminale), interruzione_(interruzione) {}
     ~ProgressBatch() override { chiudiRiga(); }
 
     void setPercent(int percent) override {
@@ -29,7 +33,7 @@ public:
         *err_ << "\r" << text.toUtf8().toStdString() << "\x1b[K" << std::flush;
         rigaAperta_ = true;
     }
-    bool stopRequested() override { return false; }
+    bool stopRequested() override { return interruzione_ && interruzione_->load(); }
 
     // Ends a line left open by a percentage or a state.
     void chiudiRiga() {
@@ -40,6 +44,7 @@ public:
 private:
     std::ostream* err_;
     bool terminale_;
+    const std::atomic<bool>* interruzione_;
     bool rigaAperta_ = false;
     int percento_ = -1;
 };

@@ -3,6 +3,7 @@
 namespace qg {
 
 void PrompterBatch::scrivi(const QString& text) {
+    ultimo_ = text;
     // The system's texts may hold "\r" line breaks of the message boxes.
     QString t = text;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -31,6 +31,8 @@ public:
 
     // Errors and warnings written so far (a failure the system reported).
     int errori() const { return errori_; }
+    // The last text written.
+    const QString& ultimo() const { return ultimo_; }
 
     void info(const QString& text) override;
     void warning(const QString& text) override;
@@ -53,6 +55,7 @@ private:
     std::ostream* err_;
     std::optional<bool> risposta_;
     int errori_ = 0;
+    QString ultimo_;
 };
 
 }  // namespace qg

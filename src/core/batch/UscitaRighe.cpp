@@ -71,7 +71,8 @@ qint64 UscitaRighe::scrivi(fb::Dataset& ds, Progress& progress) {
     riga(nomi);
     qint64 n = 0;
     QStringList valori;
-    for (bool presente = !ds.isEmpty(); presente; presente = ds.next()) {
+    for (bool presente = !ds.isEmpty(); presente && !progress.stopRequested();
+         presente = ds.next()) {
         valori.clear();
         for (int i = 0; i < ds.fieldCount(); ++i) valori << testo(ds.value(i));
         riga(valori);

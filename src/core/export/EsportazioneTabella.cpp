@@ -3,6 +3,8 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "core/bulk/CaricatoreRighe.h"
+#include "core/bulk/ChiamataInterrompibile.h"
 #include "core/common/Paths.h"
 #include "core/common/Progress.h"
 #include "core/common/Prompter.h"
@@ -148,19 +150,25 @@ bool EsportazioneTabella::esegui(SorgenteEsportazione& sorgente, const QString& 
         ddl(QStringLiteral("CREATE TABLE ") + nome + QStringLiteral(" (") +
             definizioni.join(QStringLiteral(", ")) + u')');
 
-        bool riempita = false;
+        Riempimento esito = Riempimento::Fallita;
+        QStringList nomiColonne;
+        for (int i : indici) nomiColonne << tutti[i].nome;
         try {
-            riempita = sorgente.sql().isEmpty() ? riempiRigaPerRiga(sorgente, nome, colonne, indici)
-                                                : riempiDaServer(sorgente, nome, colonne, indici);
+            esito = sorgente.sql().isEmpty()
+                        ? riempiRigaPerRiga(sorgente, nome, nomiColonne, indici)
+                        : riempiDaServer(sorgente, nome, colonne);
         } catch (...) {
-            riempita = false;
+            esito = Riempimento::Fallita;
         }
-        if (!riempita) {
+        if (esito != Riempimento::Riempita) {
             try {
                 ddl(QStringLiteral("DROP TABLE ") + nome);
             } catch (const fb::Error&) {
             }
-            prompter_->error(QStringLiteral("E' avvenuto un errore durante l'esportazione"));
+            if (esito == Riempimento::Interrotta)
+                prompter_->warning(kOperazioneInterrotta);
+            else
+                prompter_->error(QStringLiteral("E' avvenuto un errore durante l'esportazione"));
             return false;
         }
         prompter_->info(kTabellaTerminata);
@@ -171,8 +179,9 @@ bool EsportazioneTabella::esegui(SorgenteEsportazione& sorgente, const QString& 
     }
 }
 
-bool EsportazioneTabella::riempiDaServer(SorgenteEsportazione& sorgente, const QString& nome,
-                                         const QStringList& colonne, const QList<int>& indici) {
+EsportazioneTabella::Riempimento EsportazioneTabella::riempiDaServer(SorgenteEsportazione& sorgente,
+                                                                     const QString& nome,
+                                                                     const QStringList& colonne) {
     // The result's own SQL as a derived table whose columns are named after the
     // result's fields (in the SQL's order, told apart as NAME_1 ...), so that the
     // visible ones are picked by name in display order.
@@ -185,60 +194,72 @@ bool EsportazioneTabella::riempiDaServer(SorgenteEsportazione& sorgente, const Q
         for (const auto& f : st.fieldInfos())
             ordineSql << SqlText::quoteIdentifier(QString::fromStdString(f.name));
     }
-    Q_UNUSED(indici);
     const QString sql = QStringLiteral("INSERT INTO ") + nome + QStringLiteral(" (") +
                         colonne.join(QStringLiteral(", ")) + QStringLiteral(")\nSELECT ") +
                         colonne.join(QStringLiteral(", ")) + QStringLiteral(" FROM (\n") +
                         sorgente.sql() + QStringLiteral("\n) X (") +
                         ordineSql.join(QStringLiteral(", ")) + u')';
-    fb::Transaction tr(*db_);
+    // Its one statement is stopped and undone by the engine; the transaction then
+    // ends at once.
+    fb::Transaction tr(*db_, fb::TransactionOptions::concurrency().noAutoUndo());
     try {
         fb::Statement st(*db_, tr);
         st.setParamCheck(false);
         st.setSql(sql.toStdString());
-        st.execute();
+        st.prepare();
+        // One statement that may run for minutes: on a worker, so that "Interrompi"
+        // reaches the server.
+        if (!ChiamataInterrompibile(*db_, *progress_).esegui([&] { st.execute(); })) {
+            tr.rollback();
+            return Riempimento::Interrotta;
+        }
         tr.commit();
         progress_->setPercent(100);
-        return true;
+        return Riempimento::Riempita;
     } catch (const fb::Error&) {
         if (tr.active()) tr.rollback();
         salvaProbe(sql);
-        return false;
+        return Riempimento::Fallita;
     }
 }
 
-bool EsportazioneTabella::riempiRigaPerRiga(SorgenteEsportazione& sorgente, const QString& nome,
-                                            const QStringList& colonne, const QList<int>& indici) {
-    QStringList segnaposto;
-    for (int i = 0; i < colonne.size(); ++i) segnaposto << QStringLiteral("?");
-    const QString sql = QStringLiteral("INSERT INTO ") + nome + QStringLiteral(" (") +
-                        colonne.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
-                        segnaposto.join(QStringLiteral(", ")) + u')';
+EsportazioneTabella::Riempimento EsportazioneTabella::riempiRigaPerRiga(
+    SorgenteEsportazione& sorgente, const QString& nome, const QStringList& colonne,
+    const QList<int>& indici) {
     fb::Transaction tr(*db_);
+    CaricatoreRighe caricatore(*db_, tr, nome, colonne);
+    caricatore.setFermaAlPrimoErrore(true);
     try {
         tr.start();
-        fb::Statement st(*db_, tr);
-        st.setSql(sql.toStdString());
-        st.prepare();
         const qint64 totale = sorgente.conta();
         qint64 n = 0;
+        std::vector<fb::Value> valori(size_t(indici.size()));
         for (bool c = sorgente.primo(); c; c = sorgente.prossimo()) {
             if (progress_->stopRequested()) {
                 tr.rollback();
-                return false;
+                return Riempimento::Interrotta;
             }
             for (int k = 0; k < indici.size(); ++k)
-                st.paramAt(k).setValue(valoreDi(sorgente.valore(indici[k])));
-            st.execute();
-            if (totale > 0) progress_->setPercent(int(++n * 100 / totale));
+                valori[size_t(k)] = valoreDi(sorgente.valore(indici[k]));
+            if (!caricatore.aggiungi(valori, ++n)) break;
+            if (totale > 0) progress_->setPercent(int(n * 100 / totale));
         }
-        tr.commit();
-        return true;
+        if (caricatore.termina()) {
+            tr.commit();
+            return Riempimento::Riempita;
+        }
     } catch (const fb::Error&) {
-        if (tr.active()) tr.rollback();
-        salvaProbe(sql);
-        return false;
     }
+    if (tr.active()) tr.rollback();
+    if (caricatore.stato() == CaricatoreRighe::Stato::Interrotto) return Riempimento::Interrotta;
+    QStringList segnaposto;
+    for (int i = 0; i < colonne.size(); ++i) segnaposto << QStringLiteral("?");
+    QStringList nomi;
+    for (const QString& c : colonne) nomi << SqlText::quoteIdentifier(c);
+    salvaProbe(QStringLiteral("INSERT INTO ") + nome + QStringLiteral(" (") +
+               nomi.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (") +
+               segnaposto.join(QStringLiteral(", ")) + u')');
+    return Riempimento::Fallita;
 }
 
 }  // namespace qg

@@ -4,7 +4,8 @@
 // result's rows. The name, in upper case, is checked against what the server accepts
 // first; an existing table whose name begins with "TMP" may be replaced after a
 // question, any other is refused. A table that fails while it is being filled is
-// dropped again.
+// dropped again, and so is one whose filling the person stops ("Interrompi" cancels
+// the server's statement at once).
 #include <QString>
 
 namespace fb {
@@ -35,12 +36,14 @@ public:
     int lunghezzaMassimaNome();
 
 private:
+    enum class Riempimento { Riempita, Fallita, Interrotta };
+
     bool esiste(const QString& nome);
     void ddl(const QString& sql);
-    bool riempiDaServer(SorgenteEsportazione& sorgente, const QString& nome,
-                        const QStringList& colonne, const QList<int>& indici);
-    bool riempiRigaPerRiga(SorgenteEsportazione& sorgente, const QString& nome,
-                           const QStringList& colonne, const QList<int>& indici);
+    Riempimento riempiDaServer(SorgenteEsportazione& sorgente, const QString& nome,
+                               const QStringList& colonne);
+    Riempimento riempiRigaPerRiga(SorgenteEsportazione& sorgente, const QString& nome,
+                                  const QStringList& colonne, const QList<int>& indici);
     void salvaProbe(const QString& sql);
 
     fb::Database* db_;

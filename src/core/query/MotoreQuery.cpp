@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "core/common/Prompter.h"
+#include "core/common/ValoreQt.h"
 #include "core/query/ComposizioneQuery.h"
 #include "fb/Database.h"
 #include "fb/Dataset.h"
@@ -49,40 +50,6 @@ QMetaType tipoLocale(const fb::FieldDef& f) {
         default:
             return QMetaType::fromType<QString>();
     }
-}
-
-QVariant valoreLocale(const fb::Value& v) {
-    using K = fb::Value::Kind;
-    switch (v.kind()) {
-        case K::Null:
-            return {};
-        case K::Int:
-            return qlonglong(v.asInt64());
-        case K::Decimal:
-        case K::Double:
-            return v.asDouble();
-        case K::Text:
-            return QString::fromStdString(*v.textIf());
-        case K::Blob:
-            return QString::fromStdString(v.blobIf()->bytes);
-        case K::Date: {
-            const fb::Date d = v.asDate();
-            return QDate(d.year, d.month, d.day);
-        }
-        case K::Time: {
-            const fb::Time t = v.asTime();
-            return QTime(t.hour, t.minute, t.second, t.fraction / 10);
-        }
-        case K::Timestamp: {
-            const fb::Timestamp ts = v.asTimestamp();
-            return QDateTime(
-                QDate(ts.date.year, ts.date.month, ts.date.day),
-                QTime(ts.time.hour, ts.time.minute, ts.time.second, ts.time.fraction / 10));
-        }
-        case K::Bool:
-            return v.asBool();
-    }
-    return {};
 }
 
 }  // namespace
@@ -234,7 +201,7 @@ bool MotoreQuery::calcolaProcedurali(const QStringList& somme, const QStringList
     ds.fetchAll();
     for (int r = 0; r < ds.recordCount(); ++r) {
         QVariantList riga;
-        for (int c = 0; c < n; ++c) riga << valoreLocale(ds.rowValue(r, c));
+        for (int c = 0; c < n; ++c) riga << valoreQt(ds.rowValue(r, c));
         t.appendRow(riga);
     }
     auto colonna = [&](const QString& campo) {

@@ -5,6 +5,7 @@
 #include "ui/app/TInfoForm.h"
 #include "ui/app/TStatusForm.h"
 #include "ui/storico/ApriGenerazioneQuery.h"
+#include "ui/storico/TQueryClassForm.h"
 
 namespace qg {
 
@@ -66,9 +67,9 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
      nullptr},
     // Impostazioni
     {"Classificazioni11",
-     nullptr},
+     ApriClassificazioni1},
     {"Classificazione21",
-     nullptr},
+     ApriClassificazioni2},
     // &Info
     {"Informazioni1",
      ApriInformazioni},

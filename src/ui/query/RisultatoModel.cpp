@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include <ibase.h>
-
 #include "core/common/Formats.h"
 #include "core/grid/GridSorgenteDataset.h"
 #include "core/grid/GridSorgenteMemTable.h"

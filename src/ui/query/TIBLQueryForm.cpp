@@ -29,6 +29,7 @@
 #include "core/common/MemTable.h"
 #include "core/common/Prompter.h"
 #include "core/batch/EsecuzioneDefinizione.h"
+#include "core/grafici/SorgenteGraficoRisultato.h"
 #include "core/session/TSemaforiSituazioni.h"
 #include "core/query/CatenaQuery.h"
 #include "core/query/CodiciRaggruppamento.h"
@@ -45,9 +46,9 @@
 #include "fb/Transaction.h"
 #include "report/SorgenteStampaDataset.h"
 #include "report/SorgenteStampaMemoria.h"
-#include "report/StampaRisultato.h"
 #include "report/StatoStampaQuery.h"
 #include "ui/export/EsportaRisultato.h"
+#include "ui/grafici/TGraficoForm.h"
 #include "ui/query/AzioniDefinizione.h"
 #include "ui/query/DefinizioneModel.h"
 #include "ui/query/RisultatoModel.h"
@@ -58,6 +59,8 @@
 #include "ui/query/TSommaForm.h"
 #include "ui/query/TMostraMemoForm.h"
 #include "ui/query/VistaRecord.h"
+#include "ui/report/StampaRisultato.h"
+#include "ui/report/UscitaStampaQt.h"
 
 namespace qg {
 
@@ -91,7 +94,8 @@ TIBLQueryForm::TIBLQueryForm(fb::Database& db, fb::Table& tabella, const Apertur
       prompter_(&prompter),
       motore_(std::make_unique<MotoreQuery>(db, prompter)),
       azioni_(std::make_unique<AzioniDefinizione>(*this)),
-      statoStampa_(std::make_unique<StatoStampaQuery>(this, prompter)) {
+      statoStampa_(
+          std::make_unique<StatoStampaQuery>(std::make_unique<UscitaStampaQt>(this), prompter)) {
     setWindowTitle(QStringLiteral("Query"));
     resize(640, 650);
     QStringList campi;
@@ -211,7 +215,7 @@ void TIBLQueryForm::costruisciRisultato() {
     auto* ordTot = nuovoPulsante(QStringLiteral("&Ord./Tot."), pagina, barra);
     connect(ordTot, &QPushButton::clicked, this, &TIBLQueryForm::OrdinamentoTotali);
     auto* grafico = nuovoPulsante(QStringLiteral("&Grafico"), pagina, barra);
-    grafico->setEnabled(false);
+    connect(grafico, &QPushButton::clicked, this, &TIBLQueryForm::Grafico);
     connect(nuovoPulsante(QStringLiteral("&Stampa"), pagina, barra), &QPushButton::clicked, this,
             &TIBLQueryForm::Stampa);
     auto* esporta = nuovoPulsante(QStringLiteral("&Esporta"), pagina, barra);
@@ -667,6 +671,16 @@ void TIBLQueryForm::Stampa() {
     if (!motore_->risultato().active()) return;
     SorgenteStampaDataset sorgente(motore_->risultato(), &motore_->raggruppa());
     StampaRisultato(this, *prompter_, sorgente, r, *statoStampa_);
+}
+
+void TIBLQueryForm::Grafico() {
+    if (risModel_->campi() == 0) return;
+    // Every row read first; a row the server cannot deliver has been told.
+    risModel_->contaRecord();
+    if (!risModel_->erroreLettura().isEmpty()) return;
+    const std::unique_ptr<SorgenteGrafico> sorgente = creaSorgenteGrafico(*motore_);
+    TGraficoForm f(this, *sorgente, *prompter_);
+    f.exec();
 }
 
 void TIBLQueryForm::Esporta() {

@@ -100,6 +100,8 @@ public:
     void InserisciTotale(bool somma);
     void InserisciSommaRaggruppamento();
     void Stampa();
+    // "&Grafico": the chart window on the shown result.
+    void Grafico();
     void Esporta();
     void MostraCampo(int campo);
 

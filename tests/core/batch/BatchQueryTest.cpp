@@ -2,7 +2,9 @@
 // runs it, its chain to the last step, without storing anything.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <atomic>
 #include <memory>
 #include <sstream>
 
@@ -68,11 +70,12 @@ protected:
         EXPECT_TRUE(d.Scrivi(codice, file));
         return file;
     }
-    Esito esegui(QStringList argomenti) {
+    Esito esegui(QStringList argomenti, const std::atomic<bool>* interruzione = nullptr) {
         std::ostringstream out, err;
         AmbienteBatch a;
         a.out = &out;
         a.err = &err;
+        a.interruzione = interruzione;
         argomenti.insert(1, "--db");
         argomenti.insert(2, QString::fromStdString(t.path()));
         const int codice = ComandiBatch(a).esegui(argomenti);
@@ -227,6 +230,19 @@ TEST_F(BatchQueryTest, ExportGoesThroughTheExportRoutes) {
           QStringList{"query", "--file", q1, "--export", txt, "--format", "pdf"},
           QStringList{"query", "--file", q1, "--fissa"}})
         EXPECT_EQ(esegui(uso).codice, 2) << uso.join(' ').toStdString();
+}
+
+TEST_F(BatchQueryTest, AStoppedExportLeavesNoFileBehind) {
+    const QString file = salva(1);
+    const QString uscita = QString::fromStdString(t.dir().file("uscita.txt"));
+    const std::atomic<bool> interrotta{true};
+    const Esito e =
+        esegui({"query", "--file", file, "--export", uscita, "--format", "txt"}, &interrotta);
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_EQ(e.err, "Operazione interrotta\n");
+    EXPECT_EQ(e.out, "");
+    EXPECT_EQ(QDir(QString::fromStdString(t.dir().path().string())).entryList({"*.txt*"}),
+              QStringList{"q1.txt"});
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 // The table route on an embedded database: a new table with the visible fields and
 // the same rows, the overwrite question for a TMP name, the refusal of any other
-// existing name, names the server would not take, and local rows.
+// existing name, names the server would not take, local rows, and "Interrompi", which
+// stops the server's statement.
 #include <gtest/gtest.h>
+
+#include <QElapsedTimer>
 
 #include "core/common/MemTable.h"
 #include "core/export/EsportazioneRisultato.h"
@@ -42,9 +45,12 @@ protected:
     }
 
     EsportazioneRisultato::Esito esporta(const QString& nome) {
+        test::TestProgress progress;
+        return esporta(nome, progress);
+    }
+    EsportazioneRisultato::Esito esporta(const QString& nome, Progress& progress) {
         o.nomeFile = nome;
         SorgenteEsportazioneDataset s(*ds);
-        test::TestProgress progress;
         EsportazioneRisultato e(p, progress);
         return e.esegui(s, o);
     }
@@ -145,6 +151,38 @@ TEST_F(EsportazioneTabellaTest, LocalRowsAreInsertedOneByOne) {
     EXPECT_EQ(t.scalar("SELECT LIST(CODICE || '/' || COALESCE(NOME, 'N') || '/' || SOMMA, ',')"
                        " FROM (SELECT * FROM TMPLOC ORDER BY CODICE)"),
               "1/Città/1.500000000000000,2/N/3.000000000000000");
+}
+
+TEST_F(EsportazioneTabellaTest, InterrompiStopsTheServersStatementAndDropsTheTable) {
+    // Tens of millions of rows: minutes, were the statement not cancelled.
+    ds = std::make_unique<fb::Dataset>(t.db());
+    ds->setSql("SELECT A.RDB$TYPE AS N FROM RDB$TYPES A, RDB$TYPES B, RDB$TYPES C");
+    ds->open();
+    QElapsedTimer tempo;
+    tempo.start();
+    test::StopAfterProgress stop(4);
+    EXPECT_EQ(esporta(QStringLiteral("TMPLUNGA"), stop), EsportazioneRisultato::Esito::Fallito);
+    EXPECT_LT(tempo.elapsed(), 20000);
+    EXPECT_EQ(p.messages(), QStringList{"warning: Operazione interrotta"});
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TMPLUNGA'"),
+              "0");
+    EXPECT_FALSE(QFile::exists(o.cartella + "dbprobe.sql"));
+}
+
+TEST_F(EsportazioneTabellaTest, InterrompiOnLocalRowsLeavesNoTable) {
+    MemTable m;
+    m.addField("CODICE", QMetaType(QMetaType::Int));
+    for (int i = 0; i < 10; ++i) m.appendRow({i});
+    SorgenteEsportazioneMemTable s(m);
+    test::StopAfterProgress stop(3);
+    EsportazioneRisultato e(p, stop);
+    e.setDatabase(&t.db());
+    o.nomeFile = QStringLiteral("TMPLOC");
+    EXPECT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Fallito);
+    EXPECT_EQ(p.messages(), QStringList{"warning: Operazione interrotta"});
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'TMPLOC'"),
+              "0");
+    EXPECT_FALSE(QFile::exists(o.cartella + "dbprobe.sql"));
 }
 
 }  // namespace

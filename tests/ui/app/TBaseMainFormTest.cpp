@@ -87,8 +87,8 @@ TEST_F(MainForm, CaptionHintAndMenu) {
         {"EliminatabelleTMP1", "Elimina tabelle TMP", false},
         {"Ricalcolaselettivitindici1", "Ricalcola selettività indici", true},
         {"Sincrodatabase1", "Sincro database", false},
-        {"Classificazioni11", "Classificazioni 1", false},
-        {"Classificazione21", "Classificazione 2", false},
+        {"Classificazioni11", "Classificazioni 1", true},
+        {"Classificazione21", "Classificazione 2", true},
         {"Informazioni1", "&Informazioni", true},
         {"Help1", "Help", true},
     };

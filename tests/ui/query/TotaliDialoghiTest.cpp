@@ -21,13 +21,13 @@
 #include "support/TempDatabase.h"
 #include "fb/Table.h"
 #include "fb/Transaction.h"
-#include "report/TTitStForm.h"
 #include "ui/export/TQIBEspForm.h"
 #include "ui/query/TCalcSommaForm.h"
 #include "ui/query/TIBLQueryForm.h"
 #include "ui/query/TOrdETotForm.h"
 #include "ui/query/TQRaggruppamentiForm.h"
 #include "ui/query/TSommaForm.h"
+#include "ui/report/TTitStForm.h"
 
 using namespace qg;
 

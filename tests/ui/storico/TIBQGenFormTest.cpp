@@ -16,6 +16,7 @@
 #include <QPushButton>
 
 #include "../../core/common/QtPrinters.h"
+#include "../common/SessioneDemo.h"
 #include "../common/UiTestApp.h"
 #include "core/session/TTabForm.h"
 #include "fb/Database.h"
@@ -35,30 +36,12 @@ class QGenForm : public ::testing::Test {
 protected:
     void SetUp() override {
         qgtest::uiApp();
-        root = QString::fromStdString(dir.path().string());
-        QDir().mkpath(root + "/windows");
-        QDir().mkpath(root + "/avvio");
-        QDir().mkpath(root + "/dati");
-        qputenv("QUERYGEN_WINDIR", (root + "/windows/").toUtf8());
-        scrivi(root + "/avvio/ditta.cfg", "DEMO\r\n");
-        scrivi(root + "/windows/quadrel.ini",
-               "[DEMO]\r\nArchivio=" + root.toUtf8() + "/dati/archivio.fdb\r\n");
-        sessione = std::make_unique<TTabForm>(root + "/avvio/", root + "/programma", p);
-        ASSERT_TRUE(sessione->ConnettiDatabase());
+        ASSERT_TRUE(demo.connessa);
         fb::Statement st(sessione->IBDatabase1(), sessione->IBTransaction1());
         st.setSql("CREATE TABLE CLIENTI (ID INTEGER)");
         st.execute();
         sessione->IBTransaction1().commit();
         p.clearTranscript();
-    }
-    void TearDown() override {
-        sessione->IBDatabase1().dropDatabase();
-        qunsetenv("QUERYGEN_WINDIR");
-    }
-    static void scrivi(const QString& path, const QByteArray& bytes) {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
     }
     std::unique_ptr<TIBQGenForm> finestra(TIBQGenForm::Modo modo) {
         return std::make_unique<TIBQGenForm>(*sessione, p, 0, "DEMO", "", root + "/", root + "/",
@@ -82,10 +65,10 @@ protected:
         });
     }
 
-    qgtest::TempDir dir;
-    QString root;
     test::ScriptedPrompter p;
-    std::unique_ptr<TTabForm> sessione;
+    qgtest::SessioneDemo demo{p};
+    const QString& root = demo.root;
+    std::unique_ptr<TTabForm>& sessione = demo.sessione;
 };
 
 TEST_F(QGenForm, QuickModeKeepsTheDatabaseUnderAChosenTable) {
