@@ -5,10 +5,13 @@
 #include "core/batch/OpzioniBatch.h"
 #include "core/common/Progress.h"
 #include "core/common/Prompter.h"
-#include "core/xml/AccodamentoRighe.h"
+#include "core/bulk/CaricatoreRighe.h"
+#include "core/bulk/ChiamataInterrompibile.h"
 #include "core/xml/SorgenteXmlTabella.h"
 #include "core/xml/TImpExpXmlForm.h"
 #include "fb/Database.h"
+#include "fb/Transaction.h"
+#include "fb/TransactionOptions.h"
 
 namespace qg {
 
@@ -49,26 +52,33 @@ int importa(TImpExpXmlForm& xml, const SorgenteXmlTabella& tabella, const QStrin
             colonne << tabella.colonne()[i].nome;
             posizioni.push_back(i);
         }
-    std::vector<std::vector<fb::Value>> righe;
-    righe.reserve(letti->righe().size());
+    // One transaction: the records the server takes are kept together, each one it
+    // refuses is reported; a stop keeps none.
+    fb::Transaction tr(db, fb::TransactionOptions::concurrency().lockTimeout(10));
+    tr.start();
+    CaricatoreRighe caricatore(db, tr, tabella.nome(), colonne);
+    caricatore.setProgress(&contesto.progress());
+    const qint64 totale = qint64(letti->righe().size());
+    std::vector<fb::Value> valori(posizioni.size());
+    qint64 n = 0;
     for (const TabellaXml::Riga& r : letti->righe()) {
-        std::vector<fb::Value> valori;
-        for (size_t p : posizioni) valori.push_back(r[p]);
-        righe.push_back(std::move(valori));
+        for (size_t k = 0; k < posizioni.size(); ++k) valori[k] = r[posizioni[k]];
+        if (!caricatore.aggiungi(valori, ++n)) break;
+        contesto.progress().setPercent(int(n * 100 / totale));
     }
-    const AccodamentoRighe::Esito esito =
-        AccodamentoRighe::esegui(db, tabella.nome(), colonne, righe, contesto.progress());
-    if (esito.interrotto) {
-        prompter.error(QStringLiteral("Operazione interrotta"));
+    if (!caricatore.termina()) {
+        tr.rollback();
+        prompter.error(kOperazioneInterrotta);
         return Fallimento;
     }
-    for (const AccodamentoRighe::Rifiuto& r : esito.rifiutate)
-        prompter.error(QStringLiteral("Record %1 non importato:\n").arg(r.etichetta) + r.errore);
+    tr.commit();
+    for (const RigaRifiutata& r : caricatore.rifiutate())
+        prompter.error(QStringLiteral("Record %1 non importato:\n").arg(r.etichetta) + r.messaggio);
     prompter.info(QStringLiteral("Importati %1 record su %2 nella tabella %3")
-                      .arg(esito.inserite)
-                      .arg(righe.size())
+                      .arg(caricatore.conteggi().inserite)
+                      .arg(totale)
                       .arg(tabella.nome()));
-    return esito.rifiutate.empty() ? Successo : Fallimento;
+    return caricatore.rifiutate().empty() ? Successo : Fallimento;
 }
 
 }  // namespace

@@ -89,44 +89,43 @@ bool riempi(ContestoRicostruzione& c, const TabellaCatalogo& t, const QString& c
 
 }  // namespace
 
-const CampoCatalogo* ConversioneCampo::campoDaConvertire(ContestoRicostruzione& c,
-                                                         const Catalogo& catalogo,
-                                                         const QString& tabella,
-                                                         const QString& campo,
-                                                         const QString& vecchioTipo,
-                                                         const TabellaCatalogo** trovata) {
+std::optional<ConversioneCampo::Richiesta> ConversioneCampo::richiesta(
+    ContestoRicostruzione& c, const Catalogo& catalogo, const QString& tabella,
+    const QString& campo, const QString& vecchioTipo, const QString& nuovoTipo, int dimensione) {
     const TabellaCatalogo* t = c.tabella(catalogo, tabella);
-    if (!t) return nullptr;
+    if (!t) return std::nullopt;
     const CampoCatalogo* f = t->campo(campo);
     if (!f) f = t->campo(campo.toUpper());
     if (!f) {
         c.errore(QStringLiteral("Il campo ") + campo + QStringLiteral(" non esiste"));
-        return nullptr;
+        return std::nullopt;
     }
     if (TipiCampo::nome(f->tipo) != TipiCampo::normalizzato(vecchioTipo)) {
         c.errore(QStringLiteral("Il campo ") + f->nome +
                  QStringLiteral(" non è originariamente di tipo ") + vecchioTipo);
-        return nullptr;
+        return std::nullopt;
     }
-    *trovata = t;
-    return f;
+    const TipiCampo::Misure m = TipiCampo::misure(vecchioTipo, f->tipo, dimensione);
+    const std::optional<TipoCatalogato> nuovo = TipiCampo::nuovo(nuovoTipo, dimensione, m, f->tipo);
+    if (!nuovo) {
+        c.errore(QStringLiteral("Tipo di campo sconosciuto: ") + nuovoTipo);
+        return std::nullopt;
+    }
+    return Richiesta{t, f, m, *nuovo};
 }
 
 bool ConversioneCampo::esegui(ContestoRicostruzione& c, const QString& tabella,
                               const QString& campo, const QString& vecchioTipo,
                               const QString& nuovoTipo, int dimensione, QStringList* azzerati) {
     const Catalogo catalogo = Catalogo::leggi(c.db());
-    const TabellaCatalogo* t = nullptr;
-    const CampoCatalogo* f = campoDaConvertire(c, catalogo, tabella, campo, vecchioTipo, &t);
-    if (!f) return false;
-    const TipiCampo::Misure m = TipiCampo::misure(vecchioTipo, f->tipo, dimensione);
-    const std::optional<TipoCatalogato> nuovo = TipiCampo::nuovo(nuovoTipo, dimensione, m, f->tipo);
-    if (!nuovo) {
-        c.errore(QStringLiteral("Tipo di campo sconosciuto: ") + nuovoTipo);
-        return false;
-    }
+    const std::optional<Richiesta> r =
+        richiesta(c, catalogo, tabella, campo, vecchioTipo, nuovoTipo, dimensione);
+    if (!r) return false;
+    const TabellaCatalogo* t = r->tabella;
+    const CampoCatalogo* f = r->campo;
+    const TipiCampo::Misure& m = r->misure;
     const GeneratoreDdl ddl(catalogo);
-    const QString tipo = ddl.tipoDdl(*nuovo);
+    const QString tipo = ddl.tipoDdl(r->nuovo);
     const QString alter = QStringLiteral("ALTER TABLE ") + q(t->nome) + QStringLiteral(" ");
 
     if (TipiCampo::diretta(vecchioTipo, nuovoTipo, dimensione, m))

@@ -8,13 +8,14 @@
 // left as it was. The converted field ends up as the table's last field.
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "core/ricostruzioni/TipiCampo.h"
 
 namespace qg {
 
 class Catalogo;
 class ContestoRicostruzione;
-struct CampoCatalogo;
-struct TabellaCatalogo;
 
 class ConversioneCampo {
 public:
@@ -27,13 +28,18 @@ public:
                        const QString& nuovoTipo, int dimensione,
                        QStringList* azzerati = nullptr);
 
-    // What both type changes check first: the table, the field, and that the field is
-    // of the old type. Null after the system's message otherwise.
-    static const CampoCatalogo* campoDaConvertire(ContestoRicostruzione& contesto,
-                                                  const Catalogo& catalogo,
-                                                  const QString& tabella, const QString& campo,
-                                                  const QString& vecchioTipo,
-                                                  const TabellaCatalogo** trovata);
+    // What both type changes check first and work from: the table, the field (of the
+    // old type) and the type it gets. Nothing after the system's message otherwise.
+    struct Richiesta {
+        const TabellaCatalogo* tabella;
+        const CampoCatalogo* campo;
+        TipiCampo::Misure misure;
+        TipoCatalogato nuovo;
+    };
+    static std::optional<Richiesta> richiesta(ContestoRicostruzione& contesto,
+                                              const Catalogo& catalogo, const QString& tabella,
+                                              const QString& campo, const QString& vecchioTipo,
+                                              const QString& nuovoTipo, int dimensione);
 };
 
 }  // namespace qg

@@ -26,16 +26,11 @@ bool ConversioneCampoChiave::esegui(ContestoRicostruzione& c, const QString& tab
                                     const QString& campo, const QString& vecchioTipo,
                                     const QString& nuovoTipo, int dimensione) {
     const Catalogo catalogo = Catalogo::leggi(c.db());
-    const TabellaCatalogo* t = nullptr;
-    const CampoCatalogo* f =
-        ConversioneCampo::campoDaConvertire(c, catalogo, tabella, campo, vecchioTipo, &t);
-    if (!f) return false;
-    const TipiCampo::Misure m = TipiCampo::misure(vecchioTipo, f->tipo, dimensione);
-    const std::optional<TipoCatalogato> nuovo = TipiCampo::nuovo(nuovoTipo, dimensione, m, f->tipo);
-    if (!nuovo) {
-        c.errore(QStringLiteral("Tipo di campo sconosciuto: ") + nuovoTipo);
-        return false;
-    }
+    const std::optional<ConversioneCampo::Richiesta> r =
+        ConversioneCampo::richiesta(c, catalogo, tabella, campo, vecchioTipo, nuovoTipo, dimensione);
+    if (!r) return false;
+    const TabellaCatalogo* t = r->tabella;
+    const CampoCatalogo* f = r->campo;
     const QString messaggio = QStringLiteral("Impossibile ricreare la tabella ") + t->nome +
                               QStringLiteral(" per  la conversione del campo");
 
@@ -75,7 +70,7 @@ bool ConversioneCampoChiave::esegui(ContestoRicostruzione& c, const QString& tab
     for (const Esterna& e : esterne) istruzioni << eliminaVincolo(e.tabella->nome, e.k->nome);
     for (const Vincolo& v : chiavi) istruzioni << eliminaVincolo(t->nome, v.v->nome);
     istruzioni << QStringLiteral("ALTER TABLE ") + q(t->nome) + QStringLiteral(" ALTER ") +
-                      q(f->nome) + QStringLiteral(" TYPE ") + ddl.tipoDdl(*nuovo);
+                      q(f->nome) + QStringLiteral(" TYPE ") + ddl.tipoDdl(r->nuovo);
     for (const Vincolo& v : chiavi) istruzioni << ddl.aggiungiVincolo(*t, *v.v, v.primaria);
     for (const Esterna& e : esterne) istruzioni << ddl.chiaveEsterna(*e.tabella, *e.k);
 

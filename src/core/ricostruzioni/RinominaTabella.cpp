@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "core/bulk/ChiamataInterrompibile.h"
 #include "core/common/SqlText.h"
 #include "core/ricostruzioni/ContestoRicostruzione.h"
 #include "core/ricostruzioni/ModificaChiave.h"
@@ -112,7 +113,12 @@ bool RinominaTabella::esegui(ContestoRicostruzione& c, const QString& vecchia,
         fb::Statement st(c.db(), tr);
         st.setParamCheck(false);
         st.setSql(copia.toStdString());
-        st.execute();
+        if (!ChiamataInterrompibile(c.db(), c.progress()).esegui([&] { st.execute(); })) {
+            tr.rollback();
+            c.errore(QStringLiteral("Errore interno durante il riversamento dati nella nuova tabella\n") +
+                     kOperazioneInterrotta);
+            return eliminaNuova();
+        }
         const qint64 copiate = st.rowsAffected();
         if (copiate != righe) {
             tr.rollback();

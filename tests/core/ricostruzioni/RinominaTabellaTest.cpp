@@ -123,6 +123,18 @@ TEST_F(RinominaTabellaTest, AnOldTableThatCannotGoTakesTheNewOneWithIt) {
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM RDB$INDICES WHERE RDB$RELATION_NAME = 'ORDINI2'"), "0");
 }
 
+TEST_F(RinominaTabellaTest, AStopDuringTheCopyTakesTheNewTableAway) {
+    const auto righePrima = dati("ORDINI");
+    qg::test::StopAfterProgress fermo(0);
+    ContestoRicostruzione c(t.db(), prompter, fermo, lavoro());
+    EXPECT_FALSE(RinominaTabella::esegui(c, "ORDINI", "ORDINI2"));
+    EXPECT_EQ(prompter.messages(),
+              QStringList{"error: Errore interno durante il riversamento dati nella nuova "
+                          "tabella\nOperazione interrotta"});
+    EXPECT_FALSE(esiste("ORDINI2"));
+    EXPECT_EQ(dati("ORDINI"), righePrima);
+}
+
 TEST_F(RinominaTabellaTest, ANameThatIsTakenOrATableThatIsNotThereIsRefused) {
     t.exec("CREATE TABLE ORDINI2 (ID INTEGER);\n");
     auto c = contesto();
