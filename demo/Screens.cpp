@@ -4,7 +4,7 @@
 // then prints the result through the print options dialog: the dialog, the designer
 // ("Edita report") and the preview are saved as they show; then the chart window, in
 // its two states, and a chart; last the main window's menus, each opened under its
-// title (menu-<title>.png).
+// title (menu-<title>.png), and the preview of an XML document.
 //
 // Run it with QUERYGEN_WINDIR=<demo>/windows/ (scripts/screens does), on a display or
 // with QT_QPA_PLATFORM=offscreen. The demo's settings file receives the print options,
@@ -30,6 +30,8 @@
 #include "core/common/PrompterSenzaScelte.h"
 #include "core/query/MotoreQuery.h"
 #include "core/session/AttivaDatabase.h"
+#include "core/xml/TImpExpXmlForm.h"
+#include "core/xml/TabellaXml.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "fb/Table.h"
@@ -46,6 +48,7 @@
 #include "ui/report/TAnteprimaForm.h"
 #include "ui/report/TDesignListsForm.h"
 #include "ui/report/TTitStForm.h"
+#include "ui/xml/TAntXml.h"
 
 namespace {
 
@@ -136,6 +139,23 @@ void salvaMenu(const QString& cartella, qg::Prompter& prompter) {
         salva(*menu, cartella + QStringLiteral("/menu-") + nome + QStringLiteral(".png"));
         menu->hide();
     }
+}
+
+// The preview of an XML document: two maintenance instructions as the XML component
+// writes them.
+void salvaAnteprimaXml(const QString& cartella, qg::Prompter& prompter) {
+    fb::ColumnType codice, testo;
+    codice.kind = fb::Kind::Integer;
+    testo.kind = fb::Kind::TextBlob;
+    testo.blobSubType = 1;
+    qg::TabellaXml istruzioni({{"CODICE", codice}, {"SQL", testo}});
+    istruzioni.aggiungi({fb::Value(1), fb::Value(fb::Blob{"ALTER TABLE CLIENTI ADD NOTE VARCHAR(60)", true})});
+    istruzioni.aggiungi({fb::Value(2), fb::Value(fb::Blob{"UPDATE CLIENTI SET NOTE = 'D''Angelo & C.'", true})});
+    auto xml = qg::TImpExpXmlForm::crea(prompter, 3, "ISTRUZIONE", "ISTRUZIONIDB", &istruzioni);
+    qg::TAntXml f;
+    f.setTesto(xml->GetXml());
+    f.show();
+    salva(f, cartella + QStringLiteral("/xml-preview.png"));
 }
 
 }  // namespace
@@ -275,5 +295,6 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     salvaMenu(uscita, prompter);
+    salvaAnteprimaXml(uscita, prompter);
     return errori == 0 ? 0 : 1;
 }
