@@ -1,8 +1,8 @@
 // "xml esporta" against fetching the same rows raw and writing them as semicolon lines
 // in the same process: 200,000 rows (--rows) of 10 columns of a temporary embedded
 // database. The export runs as the batch command does once the database is open: the
-// table's catalogue, a one-way cursor, every value formatted and escaped, the whole
-// document built in memory and saved through a temporary file. The baseline reads each
+// table's catalogue, a one-way cursor, every value formatted and escaped, the document
+// written as it is made through a temporary file renamed into place. The baseline reads each
 // value's neutral text from a bare statement and writes it through stdio's buffer.
 #include <cstdio>
 #include <string>
@@ -70,7 +70,7 @@ bool esporta(fb::Database& db, const QString& file) {
     qg::SorgenteXmlTabella tabella(db, "XMLBENCH");
     auto xml = qg::TImpExpXmlForm::crea(prompter, 3, tabella.nome(), tabella.nome() + "DB",
                                         &tabella);
-    if (xml && !xml->GetXmlUtf8().isEmpty() && xml->SaveXmlByPath(file)) return true;
+    if (xml && xml->WriteXmlByPath(file)) return true;
     if (xml) std::printf("xml: %s\n", xml->errore().toUtf8().constData());
     return false;
 }

@@ -20,11 +20,7 @@ namespace {
 constexpr int kRientro = 3;
 
 int esporta(TImpExpXmlForm& xml, const QString& file, Prompter& prompter) {
-    if (xml.GetXmlUtf8().isEmpty()) {
-        prompter.error(xml.errore());
-        return Fallimento;
-    }
-    if (!xml.SaveXmlByPath(file)) {
+    if (!xml.WriteXmlByPath(file)) {
         prompter.error(xml.errore());
         return Fallimento;
     }

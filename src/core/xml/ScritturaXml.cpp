@@ -14,6 +14,7 @@ namespace qg {
 namespace {
 
 constexpr char kFineRiga[] = "\r\n";
+constexpr size_t kBlocco = 1 << 20;
 
 std::string utf8(const QString& s) { return s.toUtf8().toStdString(); }
 
@@ -74,9 +75,19 @@ bool ScritturaXml::verificaNomi(const std::vector<ColonnaXml>& colonne) {
 }
 
 std::optional<QByteArray> ScritturaXml::documento(SorgenteXml& sorgente) {
+    QByteArray documento;
+    const bool scritto = scrivi(sorgente, [&](std::string_view parte) {
+        documento.append(parte.data(), qsizetype(parte.size()));
+        return true;
+    });
+    if (!scritto) return std::nullopt;
+    return documento;
+}
+
+bool ScritturaXml::scrivi(SorgenteXml& sorgente, const Uscita& uscita) {
     errore_.clear();
     const std::vector<ColonnaXml>& colonne = sorgente.colonne();
-    if (!verificaNomi(colonne)) return std::nullopt;
+    if (!verificaNomi(colonne)) return false;
 
     const std::string r = rientro_.toStdString();
     const std::string r2 = r + r;
@@ -99,7 +110,7 @@ std::optional<QByteArray> ScritturaXml::documento(SorgenteXml& sorgente) {
         if (chiave < 0 || !dettaglio_->db) {
             errore_ = QStringLiteral("Il campo ") + dettaglio_->chiaveMaster +
                       QStringLiteral(" non esiste");
-            return std::nullopt;
+            return false;
         }
         const DettaglioXml& d = *dettaglio_;
         tr = std::make_unique<fb::Transaction>(*d.db, fb::TransactionOptions::reading());
@@ -115,18 +126,21 @@ std::optional<QByteArray> ScritturaXml::documento(SorgenteXml& sorgente) {
         valore = utf8(d.valore.toUpper());
     }
 
-    // Each record is made in `out` and moved to the document, which grows by
-    // reallocation: for a large block that moves no bytes.
+    // The text is made in `out` and handed over a block at a time.
     std::string out;
-    QByteArray documento;
+    out.reserve(kBlocco + (1 << 16));
+    auto consegna = [&]() {
+        const bool ok = uscita(out);
+        out.clear();
+        if (!ok) errore_ = QStringLiteral("Errore durante la scrittura del documento");
+        return ok;
+    };
     out += "<!DOCTYPE " + utf8(radice_) + " [" + kFineRiga;
     out += dtd(colonne, rientro_).toStdString() + kFineRiga;
     out += "]>";
     out += kFineRiga;
     out += kFineRiga;
     out += '<' + utf8(radice_) + '>';
-    documento.append(out.data(), qsizetype(out.size()));
-    out.clear();
     const std::string apriRecord = r + '<' + utf8(record_) + '>';
     const std::string chiudiRecord = r + "</" + utf8(record_) + '>';
     qint64 riga = 0;
@@ -144,7 +158,7 @@ std::optional<QByteArray> ScritturaXml::documento(SorgenteXml& sorgente) {
                                          "che XML non può rappresentare")
                               .arg(colonne[i].nome.toUpper())
                               .arg(riga);
-                return std::nullopt;
+                return false;
             }
             if (memo) {
                 out += kFineRiga;
@@ -164,7 +178,7 @@ std::optional<QByteArray> ScritturaXml::documento(SorgenteXml& sorgente) {
                                              "caratteri che XML non può rappresentare")
                                   .arg(dettaglio_->valore.toUpper())
                                   .arg(riga);
-                    return std::nullopt;
+                    return false;
                 }
                 out += "</" + valore + '>';
             }
@@ -173,14 +187,13 @@ std::optional<QByteArray> ScritturaXml::documento(SorgenteXml& sorgente) {
         }
         out += kFineRiga;
         out += chiudiRecord;
-        documento.append(out.data(), qsizetype(out.size()));
-        out.clear();
+        if (out.size() >= kBlocco && !consegna()) return false;
     }
     out += kFineRiga;
     out += "</" + utf8(radice_) + '>';
-    documento.append(out.data(), qsizetype(out.size()));
+    if (!consegna()) return false;
     if (tr) tr->commit();
-    return documento;
+    return true;
 }
 
 }  // namespace qg

@@ -25,7 +25,9 @@
 // given. With a detail, each record whose detail query finds rows ends with its group.
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
+#include <string_view>
 
 #include "core/xml/DettaglioXml.h"
 #include "core/xml/SorgenteXml.h"
@@ -43,6 +45,10 @@ public:
     // written or a value holds what XML cannot carry (errore() says which row and
     // column). Errors of the server are thrown as fb::Error.
     std::optional<QByteArray> documento(SorgenteXml& sorgente);
+    // The same handed to `uscita` in blocks of about a megabyte, as it is made; false
+    // as above, or when `uscita` returns false.
+    using Uscita = std::function<bool(std::string_view)>;
+    bool scrivi(SorgenteXml& sorgente, const Uscita& uscita);
     const QString& errore() const { return errore_; }
 
 private:

@@ -4,7 +4,6 @@
 #include <QSaveFile>
 
 #include "core/common/Prompter.h"
-#include "core/xml/ScritturaXml.h"
 #include "fb/Error.h"
 
 namespace qg {
@@ -37,17 +36,18 @@ void TImpExpXmlForm::AddDetailTable(const std::vector<ColonnaXml>& dettaglio,
                               tabellaMaster, gruppo,  valore, chiaveDettaglio};
 }
 
-QByteArray TImpExpXmlForm::GeneraDtd() const {
+ScritturaXml TImpExpXmlForm::scrittura() const {
     ScritturaXml s(rientro_, record_, radice_);
     if (dettaglio_) s.setDettaglio(&*dettaglio_);
-    return s.dtd(dataset_.colonne());
+    return s;
 }
+
+QByteArray TImpExpXmlForm::GeneraDtd() const { return scrittura().dtd(dataset_.colonne()); }
 
 QByteArray TImpExpXmlForm::GetXmlUtf8() {
     xml_.clear();
     errore_.clear();
-    ScritturaXml s(rientro_, record_, radice_);
-    if (dettaglio_) s.setDettaglio(&*dettaglio_);
+    ScritturaXml s = scrittura();
     try {
         if (std::optional<QByteArray> d = s.documento(dataset_))
             xml_ = std::move(*d);
@@ -57,6 +57,37 @@ QByteArray TImpExpXmlForm::GetXmlUtf8() {
         errore_ = QString::fromStdString(e.text());
     }
     return xml_;
+}
+
+bool TImpExpXmlForm::WriteXmlByPath(const QString& percorso) {
+    errore_.clear();
+    const QString erroreFile = QStringLiteral("Errore durante il salvataggio di ") + percorso + u'!';
+    QSaveFile f(percorso);
+    if (!f.open(QIODevice::WriteOnly)) {
+        errore_ = erroreFile;
+        return false;
+    }
+    ScritturaXml s = scrittura();
+    bool scritto = false, ioFallito = false;
+    try {
+        scritto = s.scrivi(dataset_, [&](std::string_view parte) {
+            ioFallito = f.write(parte.data(), qint64(parte.size())) != qint64(parte.size());
+            return !ioFallito;
+        });
+        if (!scritto) errore_ = ioFallito ? erroreFile : s.errore();
+    } catch (const fb::Error& e) {
+        errore_ = QString::fromStdString(e.text());
+    }
+    if (!scritto) {
+        f.cancelWriting();
+        return false;
+    }
+    if (!f.commit()) {
+        errore_ = erroreFile;
+        return false;
+    }
+    ultimoSalvataggio_ = percorso;
+    return true;
 }
 
 QString TImpExpXmlForm::GetXml() { return QString::fromUtf8(GetXmlUtf8()); }

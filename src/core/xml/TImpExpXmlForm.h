@@ -17,6 +17,7 @@
 
 #include "core/xml/DettaglioXml.h"
 #include "core/xml/DocumentoXml.h"
+#include "core/xml/ScritturaXml.h"
 #include "core/xml/SorgenteXml.h"
 #include "core/xml/TabellaXml.h"
 
@@ -55,6 +56,10 @@ public:
     bool SaveXmlByPath(const QString& percorso, const QString& testo = {});
     bool SaveDtdByPath(const QString& percorso, const QString& testo = {});
     QString GetLastSavePath() const { return ultimoSalvataggio_; }
+    // The document made and written to the path as it is made, never whole in memory:
+    // for tables of any size. The file appears only when complete; false, with
+    // errore(), on any failure.
+    bool WriteXmlByPath(const QString& percorso);
 
     // Choose a document through the open dialog, parse and validate it; true when valid.
     bool OpenXmlByDialog(bool messaggi);
@@ -87,6 +92,7 @@ private:
                    SorgenteXml& dataset);
 
     QByteArray GeneraDtd() const;
+    ScritturaXml scrittura() const;
     enum class EsitoSalvataggio { Riuscito, Annullato, Fallito };
     EsitoSalvataggio Salvataggio(bool messaggi, const QString& estensione, const QByteArray& testo);
     bool salvaConDialogo(bool messaggi, const QString& estensione, const QByteArray& testo);

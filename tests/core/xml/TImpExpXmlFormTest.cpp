@@ -110,6 +110,10 @@ TEST_F(TImpExpXmlFormTest, TheDocumentAndItsDtdByteForByte) {
     ASSERT_TRUE(x->SaveXmlByPath(percorso));
     EXPECT_EQ(leggi(percorso), atteso);
     EXPECT_EQ(x->GetLastSavePath(), percorso);
+    // Written as it is made: the same bytes.
+    const QString diretto = file("diretto.xml");
+    ASSERT_TRUE(x->WriteXmlByPath(diretto)) << x->errore().toStdString();
+    EXPECT_EQ(leggi(diretto), atteso);
     TabellaXml master, dettaglio;
     ASSERT_TRUE(x->GetImportRecordsWithDetail(percorso, master, dettaglio))
         << x->errore().toStdString();
@@ -241,6 +245,10 @@ TEST_F(TImpExpXmlFormTest, WhatCannotBeWrittenNamesItsRowAndColumn) {
     EXPECT_EQ(x->errore(),
               "Il valore del campo SQL del record 2 contiene caratteri che XML non può rappresentare");
     EXPECT_FALSE(x->SaveXmlByPath(file("t.xml")));
+    EXPECT_FALSE(x->WriteXmlByPath(file("t.xml")));
+    EXPECT_EQ(x->errore(),
+              "Il valore del campo SQL del record 2 contiene caratteri che XML non può rappresentare");
+    EXPECT_FALSE(QFile::exists(file("t.xml")));
 
     const struct {
         std::vector<ColonnaXml> colonne;
