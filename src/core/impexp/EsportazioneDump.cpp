@@ -50,9 +50,7 @@ void appendiValore(QByteArray& riga, const fb::Value& v, const Colonna& c, int i
                 TestoDump::appendiBinario(riga, QByteArrayView(s.data(), qsizetype(s.size())));
                 return;
             }
-            QByteArray testo;
-            if (!TestoDump::appendiCp1252(testo, s)) throw CarattereNonCp1252{indice};
-            TestoDump::appendiTesto(riga, testo);
+            if (!TestoDump::appendiTestoUtf8(riga, s)) throw CarattereNonCp1252{indice};
             return;
         }
         case K::Blob: {
@@ -62,9 +60,7 @@ void appendiValore(QByteArray& riga, const fb::Value& v, const Colonna& c, int i
                                           QByteArrayView(b.bytes.data(), qsizetype(b.bytes.size())));
                 return;
             }
-            QByteArray testo;
-            if (!TestoDump::appendiCp1252(testo, b.bytes)) throw CarattereNonCp1252{indice};
-            TestoDump::appendiTesto(riga, testo);
+            if (!TestoDump::appendiTestoUtf8(riga, b.bytes)) throw CarattereNonCp1252{indice};
             return;
         }
         default: break;
@@ -72,7 +68,11 @@ void appendiValore(QByteArray& riga, const fb::Value& v, const Colonna& c, int i
     riga.append('\'');
     switch (v.kind()) {
         case K::Int: TestoDump::appendiIntero(riga, v.asInt64()); break;
-        case K::Decimal: riga.append(v.decimalIf()->toString()); break;
+        case K::Decimal: {
+            const std::string s = v.decimalIf()->toString();
+            riga.append(s.data(), qsizetype(s.size()));
+            break;
+        }
         case K::Double:
             if (c.singola)
                 TestoDump::appendiFloat(riga, float(v.asDouble()));

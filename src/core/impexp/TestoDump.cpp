@@ -104,17 +104,17 @@ void appendiBinario(QByteArray& riga, QByteArrayView byte) {
     riga.append('\'');
 }
 
-bool appendiCp1252(QByteArray& out, std::string_view utf8) {
+bool appendiTestoUtf8(QByteArray& riga, std::string_view utf8) {
     const QByteArrayView b(utf8.data(), qsizetype(utf8.size()));
     if (ascii(b)) {
-        out.append(b);
+        appendiTesto(riga, b);
         return true;
     }
     const QString testo = QString::fromUtf8(b);
     // Text that was not UTF-8 comes back with replacement characters, which CP1252
     // cannot hold either.
     if (!Cp1252::canEncode(testo)) return false;
-    Cp1252::appendEncoded(out, testo);
+    appendiTesto(riga, Cp1252::encode(testo));
     return true;
 }
 

@@ -41,9 +41,9 @@ bool iniziaConInsert(QByteArrayView riga);
 void appendiTesto(QByteArray& riga, QByteArrayView cp1252);
 // Appends x'...' (hex digits in upper case).
 void appendiBinario(QByteArray& riga, QByteArrayView byte);
-// Appends the CP1252 bytes of UTF-8 text; false (and nothing appended) when a
-// character has no byte in CP1252 or the text is not UTF-8.
-bool appendiCp1252(QByteArray& out, std::string_view utf8);
+// Appends 'text' for UTF-8 text, in CP1252 and escaped; false (and nothing appended)
+// when a character has no byte in CP1252 or the text is not UTF-8.
+bool appendiTestoUtf8(QByteArray& riga, std::string_view utf8);
 
 // Numbers and dates as the writer puts them between the quotes.
 void appendiIntero(QByteArray& out, int64_t v);

@@ -280,8 +280,10 @@ TEST_F(DumpTest, TheSummaryCountsTheInsertLinesOfEachSection) {
     p.path(file("VUOTO.SQL")).path(file("MANCA.SQL"));
     EXPECT_FALSE(SceltaFileDump::fileDaImportare(p, {}, scelto));
     EXPECT_FALSE(SceltaFileDump::fileDaImportare(p, {}, scelto));
-    EXPECT_EQ(p.messages(), QStringList({"info: Il file scelto non contiene tabelle da importare",
-                                         "info: Il file scelto non esiste"}));
+    const QString scelta = "chooseOpenFile: " + SceltaFileDump::kTitolo;
+    EXPECT_EQ(p.messages(),
+              QStringList({scelta, "info: Il file scelto non contiene tabelle da importare", scelta,
+                           "info: Il file scelto non esiste"}));
 }
 
 TEST_F(DumpTest, ACharacterThatTheFileCannotHoldStopsTheExportNamingTableAndField) {
