@@ -12,6 +12,7 @@
 #include "core/impexp/EsportazioneDump.h"
 #include "core/impexp/ImportazioneDump.h"
 #include "core/impexp/RiepilogoDump.h"
+#include "core/impexp/RigaInsert.h"
 #include "core/impexp/SceltaFileDump.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -52,6 +53,12 @@ QByteArray dumpDi(const QList<QByteArray>& righe, bool marca = true) {
 class DumpTest : public ::testing::Test {
 protected:
     QString file(const char* nome) const { return QString::fromStdString(t.dir().file(nome)); }
+    // The files of the test's folder, hidden ones too.
+    QStringList cartella() const {
+        QStringList f = QDir(file("")).entryList(QDir::Files | QDir::Hidden);
+        f.sort();
+        return f;
+    }
 
     bool esporta(const QStringList& tabelle, const QString& f,
                  FormatoDate formato = FormatoDate::Firebird, Progress* progress = nullptr) {
@@ -113,8 +120,7 @@ TEST_F(DumpTest, TheFileHoldsTheHeaderTheSectionAndOneInsertLinePerRow) {
     EXPECT_TRUE(leggiFile(file("T.SQL")).contains("'L''anno','2024/01/31','1.5'"));
     EXPECT_TRUE(p.messages().isEmpty()) << p.messages().join(u'\n').toStdString();
     // Nothing is left beside the file.
-    EXPECT_EQ(QDir(file("")).entryList(QDir::Files | QDir::Hidden),
-              QStringList({"T.SQL", "test.fdb"}));
+    EXPECT_EQ(cartella(), QStringList({"T.SQL", "test.fdb"}));
 }
 
 TEST_F(DumpTest, ARichTableComesBackThroughAzzeraEdInserisciValueByValue) {
@@ -297,8 +303,7 @@ TEST_F(DumpTest, ACharacterThatTheFileCannotHoldStopsTheExportNamingTableAndFiel
               QStringList({"error: Impossibile esportare la tabella U: il campo NOME contiene "
                            "caratteri che il file (CP1252) non può rappresentare"}));
     EXPECT_EQ(leggiFile(file("U.SQL")), "vecchio");
-    EXPECT_EQ(QDir(file("")).entryList(QDir::Files | QDir::Hidden),
-              QStringList({"U.SQL", "test.fdb"}));
+    EXPECT_EQ(cartella(), QStringList({"U.SQL", "test.fdb"}));
 }
 
 TEST_F(DumpTest, AStopLeavesNeitherAFileNorRows) {
@@ -307,7 +312,7 @@ TEST_F(DumpTest, AStopLeavesNeitherAFileNorRows) {
     ASSERT_TRUE(esporta({"T"}, file("T.SQL")));
     test::StopAfterProgress presto(20);
     EXPECT_FALSE(esporta({"T"}, file("ALTRO.SQL"), FormatoDate::Firebird, &presto));
-    EXPECT_FALSE(QFile::exists(file("ALTRO.SQL")));
+    EXPECT_EQ(cartella(), QStringList({"T.SQL", "test.fdb"}));
 
     t.exec("DELETE FROM T;\n");
     test::StopAfterProgress ancora(20);
