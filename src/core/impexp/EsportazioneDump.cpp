@@ -1,6 +1,6 @@
 #include "core/impexp/EsportazioneDump.h"
 
-#include <cmath>
+#include <QFile>
 #include <vector>
 
 #include "core/bulk/ChiamataInterrompibile.h"
@@ -8,7 +8,6 @@
 #include "core/common/Progress.h"
 #include "core/common/Prompter.h"
 #include "core/common/SqlText.h"
-#include "core/common/TextFileWriter.h"
 #include "core/export/FileDestinazione.h"
 #include "core/schema/Catalogo.h"
 #include "fb/Database.h"
@@ -32,6 +31,39 @@ struct Colonna {
     QString nome;
     bool singola = false;  // FLOAT: the shortest text of the single-precision value
     bool ottetti = false;  // CHARACTER SET OCTETS: bytes, not characters
+};
+
+// The file being written: lines go into a block of about a megabyte that is written
+// when full, rows straight into it.
+struct FileDump {
+    static constexpr qsizetype kBlocco = 1 << 20;
+
+    bool apri(const QString& nome) {
+        file.setFileName(nome);
+        blocco.reserve(kBlocco + 64 * 1024);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    }
+    void riga(const QString& testo = {}) {
+        Cp1252::appendEncoded(blocco, testo);
+        blocco.append("\r\n", 2);
+    }
+    void scriviSePieno() {
+        if (blocco.size() >= kBlocco) scrivi();
+    }
+    void scrivi() {
+        if (!blocco.isEmpty() && file.write(blocco) != blocco.size()) fallito = true;
+        blocco.resize(0);
+    }
+    bool chiudi() {
+        scrivi();
+        if (!file.flush()) fallito = true;
+        file.close();
+        return !fallito;
+    }
+
+    QFile file;
+    QByteArray blocco;
+    bool fallito = false;
 };
 
 // A value CP1252 cannot hold, in the field of that index.
@@ -158,16 +190,16 @@ bool EsportazioneDump::scrivi(const QStringList& nomi, const QString& file, Form
     }
 
     FileDestinazione destinazione(file);
-    TextFileWriter w;
-    if (!w.open(destinazione.temporaneo())) {
+    FileDump w;
+    if (!w.apri(destinazione.temporaneo())) {
         prompter_->error(QStringLiteral("Impossibile creare il file ") + file +
-                         QStringLiteral(":\n") + w.errorString());
+                         QStringLiteral(":\n") + w.file.errorString());
         return false;
     }
-    w.writeLine(u"--");
-    w.writeLine(TestoDump::kIntestazioneDatabase + QString::fromStdString(db_->databaseName()));
-    w.writeLine(TestoDump::kMarcaFormato);
-    w.writeLine(u"--");
+    w.riga(QStringLiteral("--"));
+    w.riga(TestoDump::kIntestazioneDatabase + QString::fromStdString(db_->databaseName()));
+    w.riga(TestoDump::kMarcaFormato);
+    w.riga(QStringLiteral("--"));
 
     if (tabelle_) tabelle_->setPercent(0);
     fb::Transaction tr(*db_, fb::TransactionOptions::concurrency().readOnly());
@@ -186,11 +218,11 @@ bool EsportazioneDump::scrivi(const QStringList& nomi, const QString& file, Form
                 campi << SqlText::quoteIdentifier(c.nome);
             }
             const QString tabella = SqlText::quoteIdentifier(t.nome);
-            w.writeLine();
-            w.writeLine(u"--");
-            w.writeLine(TestoDump::kIntestazioneTabella + t.nome);
-            w.writeLine(u"--");
-            w.writeLine();
+            w.riga();
+            w.riga(QStringLiteral("--"));
+            w.riga(TestoDump::kIntestazioneTabella + t.nome);
+            w.riga(QStringLiteral("--"));
+            w.riga();
 
             qint64 totale = 0;
             fb::Statement conta(*db_, tr);
@@ -214,7 +246,7 @@ bool EsportazioneDump::scrivi(const QStringList& nomi, const QString& file, Form
 
             const QByteArray inizio =
                 Cp1252::encode(QStringLiteral("INSERT INTO ") + tabella + QStringLiteral(" VALUES("));
-            QByteArray riga;
+            QByteArray& riga = w.blocco;
             qint64 scritte = 0;
             int percento = 0;
             for (; !st.eof(); st.next()) {
@@ -223,7 +255,6 @@ bool EsportazioneDump::scrivi(const QStringList& nomi, const QString& file, Form
                     prompter_->error(kOperazioneInterrotta);
                     return false;
                 }
-                riga.resize(0);
                 riga.append(inizio);
                 for (int i = 0; i < int(colonne.size()); ++i) {
                     if (i) riga.append(',');
@@ -240,10 +271,9 @@ bool EsportazioneDump::scrivi(const QStringList& nomi, const QString& file, Form
                     }
                 }
                 riga.append(");\r\n", 4);
-                w.writeBytes(riga);
+                w.scriviSePieno();
                 ++scritte;
-                const int p = totale > 0 ? int(std::lround(double(scritte) * 100.0 / double(totale)))
-                                         : 100;
+                const int p = totale > 0 ? int((scritte * 200 + totale) / (totale * 2)) : 100;
                 if (p != percento) dati.setPercent(percento = std::min(p, 100));
             }
             st.close();
@@ -261,9 +291,9 @@ bool EsportazioneDump::scrivi(const QStringList& nomi, const QString& file, Form
         return false;
     }
 
-    if (!w.close()) {
+    if (!w.chiudi()) {
         prompter_->error(QStringLiteral("Impossibile scrivere il file ") + file +
-                         QStringLiteral(":\n") + w.errorString());
+                         QStringLiteral(":\n") + w.file.errorString());
         return false;
     }
     try {

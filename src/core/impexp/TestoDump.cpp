@@ -21,15 +21,13 @@ bool ascii(QByteArrayView b) {
     return true;
 }
 
-void appendiDueCifre(QByteArray& out, int v) {
-    out.append(char('0' + v / 10 % 10));
-    out.append(char('0' + v % 10));
+char* dueCifre(char* p, int v) {
+    p[0] = char('0' + v / 10 % 10);
+    p[1] = char('0' + v % 10);
+    return p + 2;
 }
 
-void appendiQuattroCifre(QByteArray& out, int v) {
-    appendiDueCifre(out, v / 100);
-    appendiDueCifre(out, v % 100);
-}
+char* quattroCifre(char* p, int v) { return dueCifre(dueCifre(p, v / 100), v % 100); }
 
 template <typename T>
 void appendiNumero(QByteArray& out, T v) {
@@ -73,23 +71,27 @@ bool iniziaConInsert(QByteArrayView riga) {
 void appendiTesto(QByteArray& riga, QByteArrayView cp1252) {
     riga.append('\'');
     const qsizetype n = cp1252.size();
+    const char* d = cp1252.data();
+    qsizetype da = 0;  // the first byte not yet appended
     for (qsizetype i = 0; i < n; ++i) {
-        const char c = cp1252[i];
+        const char c = d[i];
+        if (c != '\'' && c != '\\' && c != '\r' && c != '\n') continue;
+        riga.append(d + da, i - da);
+        da = i + 1;
         switch (c) {
             case '\'': riga.append("''", 2); break;
             case '\\': riga.append("\\\\", 2); break;
             case '\n': riga.append("\\n", 2); break;
-            case '\r':
-                if (i + 1 < n && cp1252[i + 1] == '\n') {
+            default:
+                if (i + 1 < n && d[i + 1] == '\n') {
                     riga.append("\\r\\n", 4);
-                    ++i;
+                    da = ++i + 1;
                 } else {
                     riga.append("\\r", 2);
                 }
-                break;
-            default: riga.append(c);
         }
     }
+    riga.append(d + da, n - da);
     riga.append('\'');
 }
 
@@ -123,34 +125,35 @@ void appendiDouble(QByteArray& out, double v) { appendiNumero(out, v); }
 void appendiFloat(QByteArray& out, float v) { appendiNumero(out, v); }
 
 void appendiData(QByteArray& out, const fb::Date& d, FormatoDate formato) {
+    char t[10];
     if (formato == FormatoDate::MySql) {
-        appendiQuattroCifre(out, d.year);
-        out.append('/');
-        appendiDueCifre(out, d.month);
-        out.append('/');
-        appendiDueCifre(out, d.day);
+        quattroCifre(t, d.year);
+        t[4] = t[7] = '/';
+        dueCifre(t + 5, d.month);
+        dueCifre(t + 8, d.day);
     } else {
-        appendiDueCifre(out, d.month);
-        out.append('/');
-        appendiDueCifre(out, d.day);
-        out.append('/');
-        appendiQuattroCifre(out, d.year);
+        dueCifre(t, d.month);
+        t[2] = t[5] = '/';
+        dueCifre(t + 3, d.day);
+        quattroCifre(t + 6, d.year);
     }
+    out.append(t, 10);
 }
 
 void appendiOra(QByteArray& out, const fb::Time& t) {
-    appendiDueCifre(out, t.hour);
-    out.append(':');
-    appendiDueCifre(out, t.minute);
-    out.append(':');
-    appendiDueCifre(out, t.second);
-    if (t.fraction == 0) return;
-    char cifre[4] = {char('0' + t.fraction / 1000 % 10), char('0' + t.fraction / 100 % 10),
-                     char('0' + t.fraction / 10 % 10), char('0' + t.fraction % 10)};
-    int n = 4;
-    while (cifre[n - 1] == '0') --n;
-    out.append('.');
-    out.append(cifre, n);
+    char o[13];
+    dueCifre(o, t.hour);
+    o[2] = o[5] = ':';
+    dueCifre(o + 3, t.minute);
+    dueCifre(o + 6, t.second);
+    qsizetype n = 8;
+    if (t.fraction != 0) {
+        o[8] = '.';
+        quattroCifre(o + 9, t.fraction);
+        n = 13;
+        while (o[n - 1] == '0') --n;
+    }
+    out.append(o, n);
 }
 
 QByteArray testoLetterale(QByteArrayView tra, FormatoDump formato) {
