@@ -1,6 +1,7 @@
 #include "core/strumenti/RegistroStrumenti.h"
 
 #include "core/batch/ComandoDdl.h"
+#include "core/batch/ComandoDump.h"
 #include "core/batch/ComandoQuery.h"
 #include "core/batch/ComandoSql.h"
 #include "core/batch/ComandoXml.h"
@@ -90,7 +91,23 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
         {.nome = "ComparazioneTabelle1", .menu = M::Elaborazioni, .voce = "Comparazione Tabelle",
          .consenso = {}},
         {.nome = "ImportExport1", .menu = M::Elaborazioni, .voce = "Import / Export",
-         .consenso = {}},
+         .consenso = {},
+         .batch = {.comando = "dump",
+                   .conValore = {"--db", "--file", "--tabella"},
+                   .ripetibili = {"--tabella"},
+                   .senzaValore = {"--tutte", "--date-mysql", "--azzera"},
+                   .sintassi = "dump esporta --db <database> --file <file>\n"
+                               "        (--tabella <tabella>... | --tutte) [--date-mysql]\n"
+                               "  dump importa --db <database> --file <file> [--azzera]",
+                   .descrizione =
+                       "esporta scrive le righe delle tabelle indicate (o di tutte) come righe\n"
+                       "INSERT di un file SQL (CP1252, CR LF), date MM/GG/AAAA o con --date-mysql\n"
+                       "AAAA/MM/GG; importa legge un tale file e ne inserisce le righe (\"Aggiungi\"),\n"
+                       "o con --azzera svuota prima le tabelle del file (\"Azzera Ed Inserisci\": se\n"
+                       "una riga fallisce le tabelle restano come erano). Sono eseguite solo le\n"
+                       "righe INSERT INTO <tabella> VALUES(...); le righe rifiutate sono elencate\n"
+                       "(uscita 1).",
+                   .esegui = EseguiComandoDump}},
         {.nome = "Archiviazione1", .menu = M::Elaborazioni, .voce = "Archiviazione",
          .consenso = {}},
         {.nome = "Conversioni1", .menu = M::Elaborazioni, .voce = "Conversioni",

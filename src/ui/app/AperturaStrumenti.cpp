@@ -4,6 +4,7 @@
 
 #include "ui/app/TInfoForm.h"
 #include "ui/app/TStatusForm.h"
+#include "ui/impexp/TImpExpDbForm.h"
 #include "ui/storico/ApriGenerazioneQuery.h"
 #include "ui/storico/TQueryClassForm.h"
 
@@ -44,7 +45,7 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
     {"ComparazioneTabelle1",
      nullptr},
     {"ImportExport1",
-     nullptr},
+     ApriImportExport},
     {"Archiviazione1",
      nullptr},
     {"Conversioni1",

@@ -76,7 +76,7 @@ TEST_F(MainForm, CaptionHintAndMenu) {
         {"ImportTabelle1", "Import Tabelle", false},
         {"Manutenzionespeciali1", "Manutenzione speciali", false},
         {"ComparazioneTabelle1", "Comparazione Tabelle", false},
-        {"ImportExport1", "Import / Export", false},
+        {"ImportExport1", "Import / Export", true},
         {"Archiviazione1", "Archiviazione", false},
         {"Conversioni1", "Conversioni", false},
         {"ImportCSV1", "Import CSV", false},

@@ -1,0 +1,24 @@
+#include "ui/impexp/BarraAvanzamento.h"
+
+#include <QCoreApplication>
+#include <QProgressBar>
+
+namespace qg {
+
+void BarraAvanzamento::setPercent(int percent) {
+    barra_->setValue(qBound(0, percent, 100));
+    elaboraEventi();
+}
+
+bool BarraAvanzamento::stopRequested() {
+    elaboraEventi();
+    return *interrotto_;
+}
+
+void BarraAvanzamento::elaboraEventi() {
+    if (ultimiEventi_.isValid() && ultimiEventi_.elapsed() < kIntervalloEventiMs) return;
+    QCoreApplication::processEvents();
+    ultimiEventi_.start();
+}
+
+}  // namespace qg
