@@ -10,6 +10,7 @@
 #include "BenchPrompter.h"
 #include "core/common/Progress.h"
 #include "core/maintenance/CopiaRisultato.h"
+#include "core/schema/EsecutoreDdl.h"
 #include "fb/Database.h"
 #include "fb/Dataset.h"
 #include "fb/Error.h"
@@ -24,12 +25,7 @@ const char* const kTabella =
     " GRANDE BIGINT, NOTE VARCHAR(200))";
 
 void esegui(fb::Database& db, const std::string& sql) {
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.setParamCheck(false);
-    st.setSql(sql);
-    st.execute();
-    tr.commit();
+    qg::EsecutoreDdl(db).eseguiOEccezione(QString::fromStdString(sql));
 }
 
 // The bare copy: a plain CREATE, then one prepared INSERT per row.
@@ -60,13 +56,18 @@ void elaboraQuery(qgbench::Context& ctx) {
     }
     db.connect();
     esegui(db, std::string("CREATE TABLE SORGENTE ") + kTabella);
-    esegui(db,
+    fb::Transaction riempi(db);
+    fb::Statement blocco(db, riempi);
+    blocco.setParamCheck(false);
+    blocco.setSql(
            "EXECUTE BLOCK AS DECLARE I INTEGER = 0; BEGIN WHILE (I < " + std::to_string(ctx.rows) +
                ") DO BEGIN INSERT INTO SORGENTE VALUES (:I, 'Rossi e figli ' || :I,"
                " 'via Garibaldi ' || MOD(:I, 300), 'Milano', :I * 1.25, :I / 7.0,"
                " DATEADD(MOD(:I, 3000) DAY TO DATE '2015-01-01'),"
                " DATEADD(:I SECOND TO TIMESTAMP '2020-01-01 00:00:00'),"
                " 9007199254740993 + :I, 'nota ''di prova'' numero ' || :I); I = I + 1; END END");
+    blocco.execute();
+    riempi.commit();
 
     fb::Transaction tr(db);
     fb::Dataset ds(db, tr);

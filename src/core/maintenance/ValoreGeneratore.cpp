@@ -45,15 +45,14 @@ QStringList ValoreGeneratore::campi(const QString& tabella) const {
     return it == campiInteri_.end() ? QStringList() : it->second;
 }
 
-std::optional<qint64> ValoreGeneratore::valoreCorrente(const QString& generatore) {
+std::optional<fb::Value> ValoreGeneratore::leggi(const std::string& select, const std::string& from) {
     try {
         fb::Transaction tr(*db_, fb::TransactionOptions::reading());
         fb::Statement st(*db_, tr);
-        st.addLine("SELECT GEN_ID(" + SqlText::quoteIdentifier(generatore).toStdString() +
-                   ",0) AS VALORE");
-        st.addLine("FROM RDB$DATABASE");
+        st.addLine(select);
+        st.addLine(from);
         st.execute();
-        const qint64 v = st.field(0).asInt64();
+        fb::Value v = st.field(0).value();
         st.close();
         tr.commit();
         return v;
@@ -63,22 +62,18 @@ std::optional<qint64> ValoreGeneratore::valoreCorrente(const QString& generatore
     }
 }
 
+std::optional<qint64> ValoreGeneratore::valoreCorrente(const QString& generatore) {
+    const auto v = leggi("SELECT GEN_ID(" + SqlText::quoteIdentifier(generatore).toStdString() +
+                             ",0) AS VALORE",
+                         "FROM RDB$DATABASE");
+    return v ? std::optional<qint64>(v->asInt64()) : std::nullopt;
+}
+
 std::optional<QString> ValoreGeneratore::ricava(const QString& tabella, const QString& campo) {
-    try {
-        fb::Transaction tr(*db_, fb::TransactionOptions::reading());
-        fb::Statement st(*db_, tr);
-        st.addLine("SELECT MAX(" + SqlText::quoteIdentifier(campo).toStdString() + ") AS MASSIMO");
-        st.addLine("FROM " + SqlText::quoteIdentifier(tabella).toStdString());
-        st.execute();
-        const QString v =
-            st.field(0).isNull() ? QString() : QString::number(qlonglong(st.field(0).asInt64()));
-        st.close();
-        tr.commit();
-        return v;
-    } catch (const fb::Error& e) {
-        prompter_->error(QStringLiteral("Errore interno:\r") + testo(e));
-        return std::nullopt;
-    }
+    const auto v = leggi("SELECT MAX(" + SqlText::quoteIdentifier(campo).toStdString() + ") AS MASSIMO",
+                         "FROM " + SqlText::quoteIdentifier(tabella).toStdString());
+    if (!v) return std::nullopt;
+    return v->isNull() ? QString() : QString::number(qlonglong(v->asInt64()));
 }
 
 std::optional<qint64> ValoreGeneratore::setta(const QString& generatore, const QString& valore) {

@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <map>
 #include <optional>
+#include <string>
+
+#include "fb/Value.h"
 
 namespace fb {
 class Database;
@@ -38,6 +41,9 @@ public:
     std::optional<qint64> setta(const QString& generatore, const QString& valore);
 
 private:
+    // The one value of a one-row select; nothing after the message on failure.
+    std::optional<fb::Value> leggi(const std::string& select, const std::string& from);
+
     fb::Database* db_;
     Prompter* prompter_;
     QStringList generatori_;

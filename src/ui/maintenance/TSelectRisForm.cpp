@@ -73,6 +73,8 @@ void TSelectRisForm::ElaboraQueryClick() {
     CopiaRisultato copia(sessione_->IBDatabase1(), *prompter_);
     {
         TAvanzamentoForm avanzamento(this);
+        // Nothing else may reach the connection while the rows are copied.
+        avanzamento.setWindowModality(Qt::ApplicationModal);
         avanzamento.show();
         if (!copia.copia(*ds_, avanzamento)) return;
     }

@@ -242,6 +242,8 @@ void TStoSQL::esegui(bool block) {
     const auto testo = console_->testoDaEseguire();
     if (!testo) return;
     TAvanzamentoForm avanzamento(this);
+    // Nothing else may reach the connection while the statement runs.
+    avanzamento.setWindowModality(Qt::ApplicationModal);
     avanzamento.show();
     EsecuzioneSql esecuzione(sessione_->IBDatabase1(), *prompter_, avanzamento);
     const auto esito = esecuzione.esegui(
