@@ -39,6 +39,15 @@ QString CopiaRisultato::nomeTabella() {
 }
 
 std::vector<CampoCatalogo> CopiaRisultato::campi(const fb::Dataset& ds) {
+    // The description gives text in the connection's character set; the column it comes
+    // from says which set it is stored in.
+    fb::Transaction tr(*db_, fb::TransactionOptions::reading());
+    fb::Statement insieme(*db_, tr);
+    insieme.setSql(
+        "SELECT F.RDB$CHARACTER_SET_ID FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F"
+        " ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE"
+        " WHERE RF.RDB$RELATION_NAME = ? AND RF.RDB$FIELD_NAME = ?");
+    insieme.prepare();
     std::vector<CampoCatalogo> campi;
     QSet<QString> usati;
     for (const fb::FieldDef& d : ds.fieldDefs()) {
@@ -54,10 +63,20 @@ std::vector<CampoCatalogo> CopiaRisultato::campi(const fb::Dataset& ds) {
             tipo.kind = fb::Kind::Varchar;
             tipo.length = tipo.charLength = 1;
         }
+        if ((tipo.isText() || tipo.kind == fb::Kind::TextBlob) && !d.relation.empty() &&
+            !d.field.empty()) {
+            insieme.paramAt(0).setString(d.relation);
+            insieme.paramAt(1).setString(d.field);
+            insieme.execute();
+            if (!insieme.eof() && !insieme.field(0).isNull())
+                tipo.charset = int(insieme.field(0).asInt64());
+            insieme.close();
+        }
         CampoCatalogo c = GeneratoreDdl::campo(nome, tipo);
         c.posizione = int(campi.size());
         campi.push_back(std::move(c));
     }
+    tr.commit();
     return campi;
 }
 

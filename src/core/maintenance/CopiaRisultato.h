@@ -32,8 +32,9 @@ public:
 
     // The support table of this attachment. Throws fb::Error.
     QString nomeTabella();
-    // The support table's columns for the result's fields.
-    static std::vector<CampoCatalogo> campi(const fb::Dataset& ds);
+    // The support table's columns for the result's fields; a text read from a column
+    // keeps that column's character set. Throws fb::Error.
+    std::vector<CampoCatalogo> campi(const fb::Dataset& ds);
 
     // Copies every row of the open dataset (on this database) into a new support table,
     // replacing one left from before, and commits. False after the message on failure

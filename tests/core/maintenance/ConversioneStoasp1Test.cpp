@@ -62,22 +62,20 @@ TEST_F(ConversioneStoasp1Test, TheColumnsAreWidenedAndTheKeyRestoredOnce) {
 }
 
 TEST_F(ConversioneStoasp1Test, ARunThatFailsAtTheCommitLeavesTheTableAsItWas) {
-    // Another connection reading the table: the server refuses the change at the commit.
-    auto altra = t.attachAgain();
-    fb::Transaction tr(*altra);
-    fb::Statement st(*altra, tr);
-    st.setSql("SELECT * FROM STOASP1");
-    st.execute();
-
+    // A table without its key, holding a row twice: the key is made again (the system's
+    // own), and the server refuses it over the duplicates only at the commit.
+    t.exec(
+        "ALTER TABLE STOASP1 DROP CONSTRAINT STOASP1_CHIAVEPRIMARIA;\n"
+        "INSERT INTO STOASP1 VALUES (526, 1, 0, 'CODICE', 'Codice', 'CLIENTI.CODICE', 80);\n");
     ConversioneStoasp1 c(t.db(), p);
     p.answer(Prompter::Answer::Yes);
     EXPECT_FALSE(c.esegui());
     ASSERT_EQ(p.transcript().size(), 2);
     EXPECT_EQ(p.transcript()[1].kind, "error");
-    EXPECT_TRUE(p.transcript()[1].text.startsWith("Errore interno:\r")) << p.transcript()[1].text;
-    st.close();
-    tr.commit();
-    EXPECT_EQ(stato(), prima);
+    EXPECT_TRUE(p.transcript()[1].text.startsWith("Errore interno:\r"))
+        << p.transcript()[1].text.toStdString();
+    EXPECT_EQ(stato(), "NOMECAMPO 30, NOMECOLONNA 30, ORIGINE 64 | ()");
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM STOASP1"), "2");
 }
 
 TEST(ConversioneStoasp1Istruzioni, OnlyWhatIsNarrowIsWidened) {

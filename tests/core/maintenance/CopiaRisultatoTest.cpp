@@ -76,7 +76,8 @@ TEST_F(CopiaRisultatoTest, TheSupportTableHoldsTheResultsRowsWithItsTypes) {
     for (const CampoCatalogo& f : tab->campi) colonne << f.nome + u' ' + g.tipoDdl(f);
     EXPECT_EQ(colonne, (QStringList{"SIGLA CHAR(3)", "IMPORTO NUMERIC(18,4)", "GRANDE BIGINT",
                                     "NOTE VARCHAR(40) CHARACTER SET UTF8", "NATO DATE",
-                                    "ORA TIMESTAMP", "TESTO BLOB SUB_TYPE TEXT", "SIGLA_1 CHAR(3)",
+                                    "ORA TIMESTAMP", "TESTO BLOB SUB_TYPE TEXT SEGMENT SIZE 80",
+                                    "SIGLA_1 CHAR(3)",
                                     "N BIGINT"}));
     const std::string q = nome.toStdString();
     EXPECT_EQ(righe(t.db(), "SELECT * FROM " + q + " ORDER BY GRANDE"),

@@ -40,7 +40,7 @@ TEST_F(ConsoleSqlTest, TheArchiveIsMadeOnFirstUseWithTheTextInABinaryBlobOfTheCo
                        " ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME ="
                        " 'STOSQL' AND RF.RDB$FIELD_NAME = 'SQL'"),
               "0");
-    EXPECT_EQ(t.scalar("SELECT RDB$CONSTRAINT_NAME FROM RDB$RELATION_CONSTRAINTS WHERE"
+    EXPECT_EQ(t.scalar("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS WHERE"
                        " RDB$RELATION_NAME = 'STOSQL' AND RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'"),
               "STOSQL_INDICEPRIMARIO");
     EXPECT_TRUE(c.voci().isEmpty());

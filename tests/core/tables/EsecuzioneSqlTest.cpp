@@ -103,9 +103,9 @@ TEST_F(EsecuzioneSqlTest, AFailureShowsTheServersTextAndLeavesNothing) {
     ASSERT_EQ(p.transcript().size(), 1);
     EXPECT_EQ(p.transcript()[0].kind, "error");
     const QString testo = p.transcript()[0].text;
-    EXPECT_TRUE(testo.startsWith("Esecuzione fallita. Controllare lo script SQL\r\n (")) << testo;
-    EXPECT_TRUE(testo.contains("Token unknown")) << testo;
-    EXPECT_TRUE(testo.endsWith(")")) << testo;
+    EXPECT_TRUE(testo.startsWith("Esecuzione fallita. Controllare lo script SQL\r\n (")) << testo.toStdString();
+    EXPECT_TRUE(testo.contains("Token unknown")) << testo.toStdString();
+    EXPECT_TRUE(testo.endsWith(")")) << testo.toStdString();
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM T"), "2");
 
     // The server refuses NOT NULL over a NULL only at the commit.

@@ -70,7 +70,10 @@ TEST_F(FormManutenzioneTest, ElaboraQueryHandsTheSupportTableToASecondSession) {
     EXPECT_EQ(f.windowTitle(), "Risultato della query di tipo SELECT ...");
     EXPECT_EQ(f.ButtonElabora->text(), "Elabora Query");
     EXPECT_EQ(f.ButtonChiudi->text(), "Chiudi");
-    EXPECT_EQ(f.Grid->model()->rowCount(), 2);
+    QAbstractItemModel* m = f.Grid->model();
+    while (m->canFetchMore({})) m->fetchMore({});
+    EXPECT_EQ(m->rowCount(), 2);
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), "NOME");
 
     QString ricevuta;
     std::string righe, stessaConnessione;

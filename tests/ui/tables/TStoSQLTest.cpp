@@ -15,6 +15,7 @@
 #include "../common/SessioneDemo.h"
 #include "../common/UiTestApp.h"
 #include "core/session/TTabForm.h"
+#include "core/tables/ArchivioSql.h"
 #include "fb/Dataset.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -47,6 +48,11 @@ protected:
         st.setSql(sql);
         st.execute();
         return st.eof() || st.field(0).isNull() ? std::string() : st.field(0).asString();
+    }
+    // The text of the first statement as the archive holds it.
+    QString testoArchiviato() {
+        const QList<VoceSql> voci = ArchivioSql(sessione->IBDatabase1()).voci();
+        return voci.isEmpty() ? QString() : voci[0].sql;
     }
     static QStringList attivi(TStoSQL& f) {
         QStringList r;
@@ -100,7 +106,7 @@ TEST_F(StoSQLTest, AStatementIsWrittenStoredAndRunInTheTwoModes) {
     EXPECT_EQ(f.ButtonAggiorna->property("tag").toInt(), 0);
     EXPECT_EQ(f.GridSqlSto->rowCount(), 1);
     EXPECT_EQ(f.GridSqlSto->item(0, 1)->text(), "Tutto");
-    EXPECT_EQ(scalare("SELECT CAST(SQL AS VARCHAR(40)) FROM STOSQL"), "select *\r\nfrom clienti");
+    EXPECT_EQ(testoArchiviato(), "select *\r\nfrom clienti");
 
     // A select goes to the result window.
     int righe = -1;
@@ -153,8 +159,7 @@ TEST_F(StoSQLTest, ATemplateIsWrittenOnTheChosenTable) {
                                          "warning: Si prega di memorizzare le modifiche prima"}));
     f.ButtonEdit->click();
     f.ButtonMemorizza->click();
-    EXPECT_EQ(scalare("SELECT CAST(SQL AS VARCHAR(60)) FROM STOSQL"),
-              "SELECT * FROM CLIENTI\r\nWHERE <Condizione>");
+    EXPECT_EQ(testoArchiviato(), "SELECT * FROM CLIENTI\r\nWHERE <Condizione>");
 }
 
 }  // namespace
