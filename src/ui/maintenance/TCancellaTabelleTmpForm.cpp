@@ -13,7 +13,7 @@
 #include "core/maintenance/CancellazioneTabelleTmp.h"
 #include "core/session/TTabForm.h"
 #include "fb/Database.h"
-#include "ui/common/ContestoStrumento.h"
+#include "ui/maintenance/ApriConSessione.h"
 
 namespace qg {
 
@@ -123,11 +123,6 @@ void TCancellaTabelleTmpForm::reject() {
     if (cancellazione_->puoChiudere()) QDialog::reject();
 }
 
-void ApriEliminaTabelleTmp(ContestoStrumento& c) {
-    TTabForm& s = c.s();
-    if (!s.IBDatabase1().connected() && !s.ConnettiDatabase()) return;
-    TCancellaTabelleTmpForm f(s, c.prompter, c.proprietario);
-    c.mostra(f);
-}
+void ApriEliminaTabelleTmp(ContestoStrumento& c) { ApriConSessione<TCancellaTabelleTmpForm>(c); }
 
 }  // namespace qg

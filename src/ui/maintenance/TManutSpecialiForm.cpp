@@ -8,7 +8,7 @@
 #include "core/maintenance/ConversioneStoasp1.h"
 #include "core/session/TTabForm.h"
 #include "fb/Database.h"
-#include "ui/common/ContestoStrumento.h"
+#include "ui/maintenance/ApriConSessione.h"
 
 namespace qg {
 
@@ -40,11 +40,6 @@ void TManutSpecialiForm::ConversioneClick() {
     ConversioneStoasp1(sessione_->IBDatabase1(), *prompter_).esegui();
 }
 
-void ApriManutenzioneSpeciali(ContestoStrumento& c) {
-    TTabForm& s = c.s();
-    if (!s.IBDatabase1().connected() && !s.ConnettiDatabase()) return;
-    TManutSpecialiForm f(s, c.prompter, c.proprietario);
-    c.mostra(f);
-}
+void ApriManutenzioneSpeciali(ContestoStrumento& c) { ApriConSessione<TManutSpecialiForm>(c); }
 
 }  // namespace qg

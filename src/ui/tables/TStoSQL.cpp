@@ -23,6 +23,7 @@
 #include "fb/Transaction.h"
 #include "ui/common/ContestoStrumento.h"
 #include "ui/common/TAvanzamentoForm.h"
+#include "ui/maintenance/ApriConSessione.h"
 #include "ui/maintenance/TSelectRisForm.h"
 
 namespace qg {
@@ -310,13 +311,8 @@ void TStoSQL::reject() {
 }
 
 void ApriSQL(ContestoStrumento& c) {
-    TTabForm& s = c.s();
-    if (!s.IBDatabase1().connected() && !s.ConnettiDatabase()) return;
-    {
-        TStoSQL f(s, c.prompter, c.proprietario);
-        c.mostra(f);
-    }
-    fb::Transaction& tr = s.IBTransaction1();
+    if (!ApriConSessione<TStoSQL>(c)) return;
+    fb::Transaction& tr = c.s().IBTransaction1();
     if (tr.active()) tr.commit();
 }
 
