@@ -5,8 +5,11 @@
 #include "ui/app/TInfoForm.h"
 #include "ui/app/TStatusForm.h"
 #include "ui/impexp/TImpExpDbForm.h"
+#include "ui/maintenance/TCancellaTabelleTmpForm.h"
+#include "ui/maintenance/TManutSpecialiForm.h"
 #include "ui/storico/ApriGenerazioneQuery.h"
 #include "ui/storico/TQueryClassForm.h"
+#include "ui/tables/TStoSQL.h"
 
 namespace qg {
 
@@ -36,11 +39,11 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
     {"ManutDB21",
      nullptr},
     {"SQL1",
-     nullptr},
+     ApriSQL},
     {"ImportTabelle1",
      nullptr},
     {"Manutenzionespeciali1",
-     nullptr},
+     ApriManutenzioneSpeciali},
     // Elaborazioni
     {"ComparazioneTabelle1",
      nullptr},
@@ -63,7 +66,7 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
     {"TravasoGeneratori1",
      nullptr},
     {"EliminatabelleTMP1",
-     nullptr},
+     ApriEliminaTabelleTmp},
     {"Sincrodatabase1",
      nullptr},
     // Impostazioni
