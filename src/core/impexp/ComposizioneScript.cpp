@@ -234,6 +234,8 @@ QStringList ComposizioneScript::righe() const {
 }
 
 bool ComposizioneScript::scrivi(const QString& percorso, QString& errore) const {
+    errore = controlla();
+    if (!errore.isEmpty()) return false;
     QByteArray testo;
     for (const QString& riga : righe()) {
         Cp1252::appendEncoded(testo, riga);

@@ -77,7 +77,8 @@ public:
     QString controlla() const;
     // The lines of the rules file.
     QStringList righe() const;
-    // Writes the rules file (CP1252, CR LF); false with the reason.
+    // Writes the rules file (CP1252, CR LF) when the checks of OK pass; false with the
+    // reason (the check's warning, or the failed write) and the old file untouched.
     bool scrivi(const QString& percorso, QString& errore) const;
 
 private:

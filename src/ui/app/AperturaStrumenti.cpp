@@ -4,6 +4,8 @@
 
 #include "ui/app/TInfoForm.h"
 #include "ui/app/TStatusForm.h"
+#include "ui/impexp/TImportCSV2Form.h"
+#include "ui/impexp/TImportCSVForm.h"
 #include "ui/storico/ApriGenerazioneQuery.h"
 #include "ui/storico/TQueryClassForm.h"
 
@@ -50,9 +52,9 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
     {"Conversioni1",
      nullptr},
     {"ImportCSV1",
-     nullptr},
+     ApriImportCSV},
     {"ImportCSVcontatore1",
-     nullptr},
+     ApriImportCSVContatore},
     {"AggiornamentidaFDBaBDE1",
      nullptr},
     {"AggiornamentidaFDBaFDB1",
