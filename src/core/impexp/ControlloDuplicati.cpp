@@ -157,9 +157,13 @@ bool ControlloDuplicati::trova(
     for (st.execute(); !st.eof(); st.next()) {
         const qint64 riga = st.field(0).asInt64();
         QStringList chiave;
-        for (int i = 0; i < chiave_.size(); ++i)
-            chiave << virgolette(chiave_[i]) + QStringLiteral(" = ") +
-                          virgolette(Formats::formatValue(valoreQt(st.field(i + 1).value())));
+        for (int i = 0; i < chiave_.size(); ++i) {
+            QString testo = Formats::formatValue(valoreQt(st.field(i + 1).value()));
+            // A CHAR key as the file wrote it, without the blanks that pad it.
+            if (piano_->campo(chiave_[i])->tipo.kind == fb::Kind::Char)
+                while (testo.endsWith(u' ')) testo.chop(1);
+            chiave << virgolette(chiave_[i]) + QStringLiteral(" = ") + virgolette(testo);
+        }
         duplicate_.insert(riga);
         ripetuta(riga, chiave.join(u','));
     }

@@ -28,7 +28,7 @@ const QString kElaborazioneInterrotta = QStringLiteral("Elaborazione interrotta"
 const QString kElaborazioneTerminata = QStringLiteral("Elaborazione terminata");
 
 QString conteggio(const char* testo, qint64 n) {
-    return QLatin1String(testo) + Formats::formatCount(n);
+    return QString::fromUtf8(testo) + Formats::formatCount(n);
 }
 
 // "Riga 5: valore "x" non valido per il campo n° 3 (PREZZO)"

@@ -26,10 +26,12 @@ enum Parola {
     TagCR,
 };
 
-// The field before the first ";" and what follows "field;" once removed.
+// The field before the first ";" (the whole value when there is none) and what
+// follows "field;" once removed.
 std::pair<QString, QString> campoEResto(const QString& valore) {
     const qsizetype p = valore.indexOf(u';');
-    const QString campo = p < 0 ? QString() : valore.left(p);
+    if (p < 0) return {valore, QString()};
+    const QString campo = valore.left(p);
     QString resto = valore;
     const qsizetype q = resto.indexOf(campo + u';');
     if (q >= 0) resto.remove(q, campo.size() + 1);

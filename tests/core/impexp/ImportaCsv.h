@@ -73,7 +73,7 @@ public:
         FermaDopoPrimaRiga& progress = stop ? *stop : nessuno;
         qg::ImportazioneCsv imp(t_.db(), p, progress, [&](const QString& riga) {
             e.log << riga;
-            if (riga.endsWith(": Inizio acquisizione file")) progress.armato = true;
+            if (stop && riga.endsWith(": Inizio acquisizione file")) stop->armato = true;
         });
         imp.setOrologio([] { return QTime(10, 0, 0); });
         imp.setSaltaPrimaRiga(saltaPrimaRiga);

@@ -40,7 +40,7 @@ protected:
         p.allowLeftovers();
         qgtest::FermaDopoPrimaRiga nessuno;
         qgtest::FermaDopoPrimaRiga& progress = stop ? *stop : nessuno;
-        progress.armato = true;
+        progress.armato = stop != nullptr;
         ImportazioneCsvContatore imp(t.db(), p, progress, [&](const QString& r) { e.log << r; });
         imp.setSaltaPrimaRiga(salta);
         e.esito = imp.esegui(csv, script);

@@ -79,20 +79,20 @@ TEST_F(ImportazioneCsvTest, AValueThatDoesNotConvertFailsItsLineAndLeavesTheRow)
     EXPECT_EQ(e.conteggi.aggiunti, 2) << e.log.join('\n').toStdString();
     EXPECT_EQ(t.scalar("SELECT LIST(K || '|' || V || '|' || D || '|' || COALESCE(F, 0), ' ')"
                        " FROM (SELECT * FROM NUM ORDER BY K)"),
-              "-9223372036854775808|-0.0001|2024-02-01|0 "
-              "9223372036854775807|12345678901234.5678|2024-02-29|1234.5");
+              "-9223372036854775808|-0.0001|2024-02-01|0.000000000000000 "
+              "9223372036854775807|12345678901234.5678|2024-02-29|1234.500000000000");
 }
 
 TEST_F(ImportazioneCsvTest, PercentagesOnExactNumbersRoundHalfAwayFromZero) {
     t.exec("CREATE TABLE P (K INTEGER NOT NULL PRIMARY KEY, V NUMERIC(18,2), F DOUBLE PRECISION)");
     const auto e = imp.importa({"TABELLADESTINAZIONE=P", "AUMENTOPERCENTUALE=V;2,5",
                                 "AUMENTOPERCENTUALE=F;50"},
-                               "1;0,10;2\r\n2;-0,10;\r\n3;92233720368547758,07;1\r\n4;;1\r\n");
+                               "1;0,20;2\r\n2;-0,20;\r\n3;92233720368547758,07;1\r\n4;;1\r\n");
     EXPECT_EQ(e.conteggi.aggiunti, 3);
     EXPECT_EQ(e.conteggi.falliti, 1);  // out of range once raised
     EXPECT_EQ(t.scalar("SELECT LIST(K || '|' || COALESCE(V, '-') || '|' || COALESCE(F, '-'), ' ')"
                        " FROM (SELECT * FROM P ORDER BY K)"),
-              "1|0.10|3.000000000000000 2|-0.10|- 4|-|1.500000000000000");
+              "1|0.21|3.000000000000000 2|-0.21|- 4|-|1.500000000000000");
     EXPECT_TRUE(e.log.contains(
         "Riga 3: valore \"92233720368547758,07\" non valido per il campo n° 2 (V)"));
 }
@@ -110,7 +110,7 @@ TEST_F(ImportazioneCsvTest, RepeatedKeysOnACharKeyGoInOnceAndTheWorkTableGoes) {
                                   "- 10:00:00: Inizio controllo duplicati (CODICE)",
                                   "Trovata una combinazione di valori campi univoci presente più "
                                   "di una volta:",
-                                  "\"CODICE\" = \"A3   \"",
+                                  "\"CODICE\" = \"A3\"",
                                   "- 10:00:00: Controllo duplicati terminato",
                                   "- 10:00:00: Inizio acquisizione file",
                                   "- 10:00:00: Terminata acquisizione file",
@@ -130,7 +130,8 @@ TEST_F(ImportazioneCsvTest, InterruptedAfterTheFirstLineTheDatabaseIsAsBefore) {
         "SELECT LIST(FORN || CODICE || PREZZO, ' ') FROM (SELECT * FROM LIS ORDER BY CODICE)");
     qgtest::FermaDopoPrimaRiga stop;
     const auto e = imp.importa({"TABELLADESTINAZIONE=LIS", "ELIMINARECORDCAMPORIFERIMENTO=SI",
-                                "CODICEFORNITORE=7", "CONTROLLODUPLICATI=SI"},
+                                "CAMPORIFERIMENTO=FORN", "VALORECAMPORIFERIMENTO=7",
+                                "CONTROLLODUPLICATI=SI"},
                                "7;X1;10\r\n7;X3;30\r\n7;X3;31\r\n", false, &stop);
     EXPECT_EQ(e.esito, Esito::Interrotta);
     EXPECT_EQ(e.log.mid(2, 2),
@@ -221,7 +222,7 @@ TEST_F(ImportazioneCsvTest, ChecksFindTheFirstIrregularity) {
           "ASSEGNAVALORE=ID;1"},
          "Il campo auto incrementato non dovrebbe comparire nella sezione \"ASSEGNAZIONI "
          "COSTANTI\"\n(Vedi campo ID)"},
-        {{"TABELLADESTINAZIONE=NOKEY", "AGGIORNA=NO", "CAMPOAUTOINCREMENTATO=ID"},
+        {{"TABELLADESTINAZIONE=NOKEY", "AGGIORNA=NO", "CAMPOAUTOINCREMENTATO=ID;"},
          "Il parametro \"Campo autoincrementato\" non è compilato in modo completo: manca il "
          "nome generatore"},
         {{"TABELLADESTINAZIONE=NOKEY", "AGGIORNA=NO", "CAMPOAUTOINCREMENTATO=ID;NESSUNO"},

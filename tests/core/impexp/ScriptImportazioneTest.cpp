@@ -72,8 +72,10 @@ TEST(ScriptImportazioneTest, EachLineByTheFirstKeywordItHolds) {
         {"ASSEGNAVALORE=NOTE;TEST", costante, "NOTE=TEST"},
         {"ASSEGNAVALORE=NOTE;''X''", costante, "NOTE='X'"},
         {"ASSEGNAVALORE=NOTE;a;b", costante, "NOTE=a;b"},
+        {"ASSEGNAVALORE=NOTE", costante, "NOTE="},
         {"CAMPOAUTOINCREMENTATO=ID;GEN_ART", testo(&P::NomeGeneratore), "GEN_ART"},
         {"CAMPOAUTOINCREMENTATO=ID;GEN_ART", testo(&P::CampoAutoIncrementato), "ID"},
+        {"CAMPOAUTOINCREMENTATO=ID", testo(&P::CampoAutoIncrementato), "ID"},
         {"IMPORTMEMOESTESICONTAGCR=||||", testo(&P::TagCR), "||||"},
     };
     for (const Caso& c : casi)
@@ -138,7 +140,7 @@ TEST(ScriptImportazioneTest, TheFileBesideTheDataAndItsFirstLine) {
     EXPECT_EQ(errore, "File di script \"" + percorso +
                           "\" non valido:\rLa prima riga deve essere il comando \"[SCRIPT]\"");
     // LF alone, a byte order mark, CP1252 text.
-    scrivi("\xEF\xBB\xBF[SCRIPT]\nTABELLADESTINAZIONE=ART\nASSEGNAVALORE=NOTE;caf\xC3\xA8\n");
+    scrivi("\xEF\xBB\xBF[SCRIPT]\nTABELLADESTINAZIONE=ART\nASSEGNAVALORE=NOTE;caff\xC3\xA8\n");
     ScriptLetto s = ScriptImportazione::carica(percorso, errore);
     EXPECT_EQ(errore, "");
     EXPECT_EQ(s.parametri.TabellaDestinazione, "ART");
