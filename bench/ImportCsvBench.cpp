@@ -4,16 +4,15 @@
 // INSERT per row (embedded, on CPU time) or EXECUTE BLOCK statements of 40 rows (over
 // the test server, on the clock). Beside them: an update of every row, the duplicate
 // check, and the counter import.
-#include <unistd.h>
-
 #include <QFile>
 #include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "Bench.h"
 #include "BenchPrompter.h"
+#include "InserimentiNudi.h"
 #include "core/common/Cp1252.h"
 #include "core/common/Formats.h"
 #include "core/common/Progress.h"
@@ -23,8 +22,6 @@
 #include "core/impexp/LettoreRighe.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
-#include "fb/Statement.h"
-#include "fb/Transaction.h"
 
 namespace {
 
@@ -34,21 +31,12 @@ const char* const kTipi[] = {"INTEGER",       "VARCHAR(40)",   "VARCHAR(40)", "V
 constexpr int kColonne = 10;
 constexpr int kRigheBlocco = 40;
 
-void esegui(fb::Database& db, const std::string& sql) {
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.setParamCheck(false);
-    st.setSql(sql);
-    st.execute();
-    tr.commit();
-}
-
 void creaTabella(fb::Database& db, const std::string& nome, bool chiave) {
     std::string sql = "CREATE TABLE " + nome + " (";
     for (int c = 0; c < kColonne; ++c)
         sql += std::string(c ? ", " : "") + "C" + std::to_string(c) + ' ' + kTipi[c] +
                (c == 0 && chiave ? " NOT NULL PRIMARY KEY" : "");
-    esegui(db, sql + ")");
+    qgbench::eseguiSql(db, sql + ")");
 }
 
 // The file: CP1252, CR LF, decimal ",", dates dd/MM/yyyy.
@@ -99,64 +87,17 @@ std::vector<fb::Value> valori(const QString& linea) {
     return v;
 }
 
-std::string insert(const std::string& tabella) {
-    return "INSERT INTO " + tabella + " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-}
-
-void perRiga(fb::Database& db, const std::string& tabella, const QString& csv) {
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.setSql(insert(tabella));
-    st.prepare();
-    qg::LettoreRighe file;
-    file.apri(csv);
-    QString linea;
-    while (file.leggi(linea)) {
-        const auto v = valori(linea);
-        for (int c = 0; c < kColonne; ++c) st.paramAt(c).setValue(v[size_t(c)]);
-        st.execute();
-    }
-    tr.commit();
-}
-
-void blocchiDa40(fb::Database& db, const std::string& tabella, const QString& csv) {
-    std::string sql = "EXECUTE BLOCK (";
-    for (int r = 0; r < kRigheBlocco; ++r)
-        for (int c = 0; c < kColonne; ++c)
-            sql += std::string(r || c ? ", " : "") + "P" + std::to_string(r) + "_" +
-                   std::to_string(c) + ' ' + kTipi[c] + " = ?";
-    sql += ") AS BEGIN\n";
-    for (int r = 0; r < kRigheBlocco; ++r) {
-        sql += "INSERT INTO " + tabella + " VALUES (";
-        for (int c = 0; c < kColonne; ++c)
-            sql += std::string(c ? ", " : "") + ":P" + std::to_string(r) + "_" + std::to_string(c);
-        sql += ");\n";
-    }
-    sql += "END";
-    fb::Transaction tr(db);
-    fb::Statement blocco(db, tr), riga(db, tr);
-    blocco.setParamCheck(false);
-    blocco.setSql(sql);
-    blocco.prepare();
-    riga.setSql(insert(tabella));
-    qg::LettoreRighe file;
-    file.apri(csv);
-    std::vector<std::vector<fb::Value>> attesa;
-    QString linea;
-    while (file.leggi(linea)) {
-        attesa.push_back(valori(linea));
-        if (attesa.size() < size_t(kRigheBlocco)) continue;
-        for (int r = 0; r < kRigheBlocco; ++r)
-            for (int c = 0; c < kColonne; ++c)
-                blocco.paramAt(r * kColonne + c).setValue(attesa[size_t(r)][size_t(c)]);
-        blocco.execute();
-        attesa.clear();
-    }
-    for (const auto& v : attesa) {
-        for (int c = 0; c < kColonne; ++c) riga.paramAt(c).setValue(v[size_t(c)]);
-        riga.execute();
-    }
-    tr.commit();
+// The file's lines as the hand-written import reads them.
+qgbench::ProssimaRiga leggiFile(const QString& csv) {
+    auto file = std::make_shared<qg::LettoreRighe>();
+    file->apri(csv);
+    auto v = std::make_shared<std::vector<fb::Value>>();
+    return [file, v]() -> const std::vector<fb::Value>* {
+        QString linea;
+        if (!file->leggi(linea)) return nullptr;
+        *v = valori(linea);
+        return v.get();
+    };
 }
 
 // The CSV import of the file under `regole`; the lines it took.
@@ -183,21 +124,11 @@ qint64 contatore(fb::Database& db, const QString& csv, const QString& tabella) {
     return imp.conteggi().aggiunti;
 }
 
-void asincrono(fb::Database& db, const std::string& password) {
-    db.disconnect();
-    try {
-        qgbench::asyncWrites(db.databaseName(), password);
-    } catch (const fb::Error& e) {
-        std::printf("forced writes stay on: %s\n", e.what());
-    }
-    db.connect();
-}
-
 // The import's other ways, one run each: every row updated, the duplicate check, the
 // counter import.
 void altri(fb::Database& db, const QString& csv, const char* dove, bool orologio) {
     creaTabella(db, "CHIAVE", true);
-    esegui(db, "CREATE SEQUENCE GEN_BENCH");
+    qgbench::eseguiSql(db, "CREATE SEQUENCE GEN_BENCH");
     importa(db, csv, {"TABELLADESTINAZIONE=CHIAVE"});
     qint64 n = 0;
     auto rate = [&](const qgbench::Timing& t) { return double(n) / (orologio ? t.wall : t.cpu); };
@@ -217,69 +148,47 @@ void altri(fb::Database& db, const QString& csv, const char* dove, bool orologio
     qgbench::printValue(std::string(dove) + " counter import", rate(t), unita);
 }
 
-void embedded(qgbench::Context& ctx) {
+// The import against the hand-written one, each on a table of its own, keeping the
+// best of `runs` alternate runs so that neither pays alone for the file growing.
+void confronta(qgbench::Context& ctx, bool server) {
     fb::Database db;
-    db.setDatabaseName(ctx.tempDir + "/importcsv.fdb");
-    db.setUser("SYSDBA");
-    db.createDatabase(8192, "WIN1252");
-    asincrono(db, {});
+    if (!qgbench::creaDatabase(db, ctx, "importcsv", server)) return;
     const int righe = std::min(ctx.rows, 100000);
     const QString csv = QString::fromStdString(ctx.tempDir + "/importcsv.csv");
     scriviCsv(csv, righe);
+    const std::vector<std::string> tipi(kTipi, kTipi + kColonne);
     qgbench::Timing base, imp;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < (server ? 2 : 3); ++run) {
         const std::string b = "BASE" + std::to_string(run), c = "IMPORT" + std::to_string(run);
         creaTabella(db, b, false);
         creaTabella(db, c, false);
-        base.keepBest(qgbench::measure([&] { perRiga(db, b, csv); }));
+        base.keepBest(qgbench::measure([&] {
+            if (server)
+                qgbench::inserisciABlocchi(db, b, tipi, kRigheBlocco, leggiFile(csv));
+            else
+                qgbench::inserisciPerRiga(db, b, kColonne, leggiFile(csv));
+        }));
         imp.keepBest(qgbench::measure([&] {
             importa(db, csv, {"TABELLADESTINAZIONE=" + QString::fromStdString(c)});
         }));
     }
     const double n = righe;
-    qgbench::printValue("embedded hand-written import, prepared insert (cpu)", n / base.cpu, "rows/cpu-s");
-    qgbench::printValue("embedded csv import (cpu)", n / imp.cpu, "rows/cpu-s");
-    qgbench::printRatio("embedded csv import/prepared insert", base.cpu / imp.cpu, ">=", 1.0);
-    altri(db, csv, "embedded", false);
+    if (server) {
+        qgbench::printValue("server hand-written import, execute block of 40", n / base.wall, "rows/s");
+        qgbench::printValue("server csv import", n / imp.wall, "rows/s");
+        qgbench::printRatio("server csv import/execute block of 40", base.wall / imp.wall, ">=", 0.7);
+    } else {
+        qgbench::printValue("embedded hand-written import, prepared insert (cpu)", n / base.cpu,
+                            "rows/cpu-s");
+        qgbench::printValue("embedded csv import (cpu)", n / imp.cpu, "rows/cpu-s");
+        qgbench::printRatio("embedded csv import/prepared insert", base.cpu / imp.cpu, ">=", 1.0);
+    }
+    altri(db, csv, server ? "server" : "embedded", server);
     db.dropDatabase();
 }
 
-void server(qgbench::Context& ctx) {
-    const char* host = std::getenv("QG_TEST_SERVER");
-    const char* password = std::getenv("QG_TEST_SERVER_PASSWORD");
-    const char* dati = std::getenv("QG_TEST_SERVER_DATA");
-    if (!host || !*host || !dati || !*dati) {
-        std::printf(
-            "server part left out: QG_TEST_SERVER is not set (scripts/fbserver starts one)\n");
-        return;
-    }
-    fb::Database db;
-    db.setDatabaseName(std::string(host) + ":" + dati + "/importcsv-" + std::to_string(getpid()) +
-                       ".fdb");
-    db.setUser("SYSDBA");
-    if (password) db.setPassword(password);
-    db.createDatabase(8192, "WIN1252");
-    asincrono(db, password ? password : "");
-    const int righe = std::min(ctx.rows, 100000);
-    const QString csv = QString::fromStdString(ctx.tempDir + "/importcsv-server.csv");
-    scriviCsv(csv, righe);
-    qgbench::Timing base, imp;
-    for (int run = 0; run < 2; ++run) {
-        const std::string b = "BASE" + std::to_string(run), c = "IMPORT" + std::to_string(run);
-        creaTabella(db, b, false);
-        creaTabella(db, c, false);
-        base.keepBest(qgbench::measure([&] { blocchiDa40(db, b, csv); }));
-        imp.keepBest(qgbench::measure([&] {
-            importa(db, csv, {"TABELLADESTINAZIONE=" + QString::fromStdString(c)});
-        }));
-    }
-    const double n = righe;
-    qgbench::printValue("server hand-written import, execute block of 40", n / base.wall, "rows/s");
-    qgbench::printValue("server csv import", n / imp.wall, "rows/s");
-    qgbench::printRatio("server csv import/execute block of 40", base.wall / imp.wall, ">=", 0.7);
-    altri(db, csv, "server", true);
-    db.dropDatabase();
-}
+void embedded(qgbench::Context& ctx) { confronta(ctx, false); }
+void server(qgbench::Context& ctx) { confronta(ctx, true); }
 
 }  // namespace
 

@@ -14,8 +14,9 @@ namespace qg {
 
 namespace {
 
-// Checks the command line; false with the usage error in `esito`.
-bool usoCorretto(const OpzioniBatch& o, ContestoBatch& contesto, int& esito) {
+// Checks the command line and opens --db; false with the exit status in `esito`.
+bool prepara(const OpzioniBatch& o, ContestoBatch& contesto, fb::Database& db, int& esito) {
+    esito = Fallimento;
     if (!o.ha(QStringLiteral("--db")))
         esito = contesto.usoErrato(QStringLiteral("Manca --db"));
     else if (!o.ha(QStringLiteral("--file")))
@@ -23,7 +24,7 @@ bool usoCorretto(const OpzioniBatch& o, ContestoBatch& contesto, int& esito) {
     else if (!o.posizionali.isEmpty())
         esito = contesto.usoErrato(QStringLiteral("Argomento inatteso: ") + o.posizionali.first());
     else
-        return true;
+        return contesto.apriDatabase(db, o.valore(QStringLiteral("--db")));
     return false;
 }
 
@@ -39,12 +40,11 @@ std::function<void(const QString&)> registro(ContestoBatch& contesto) {
 }  // namespace
 
 int EseguiComandoImportCsv(const OpzioniBatch& o, ContestoBatch& contesto) {
+    fb::Database db;
     int esito = Fallimento;
-    if (!usoCorretto(o, contesto, esito)) return esito;
+    if (!prepara(o, contesto, db, esito)) return esito;
     Prompter& prompter = contesto.prompter();
     const QString file = o.valore(QStringLiteral("--file"));
-    fb::Database db;
-    if (!contesto.apriDatabase(db, o.valore(QStringLiteral("--db")))) return Fallimento;
 
     QString errore;
     const ScriptLetto script =
@@ -81,12 +81,11 @@ int EseguiComandoImportCsv(const OpzioniBatch& o, ContestoBatch& contesto) {
 }
 
 int EseguiComandoImportCsvContatore(const OpzioniBatch& o, ContestoBatch& contesto) {
+    fb::Database db;
     int esito = Fallimento;
-    if (!usoCorretto(o, contesto, esito)) return esito;
+    if (!prepara(o, contesto, db, esito)) return esito;
     Prompter& prompter = contesto.prompter();
     const QString file = o.valore(QStringLiteral("--file"));
-    fb::Database db;
-    if (!contesto.apriDatabase(db, o.valore(QStringLiteral("--db")))) return Fallimento;
     ScriptContatore script;
     if (!ImportazioneCsvContatore::leggiScript(file, script)) {
         prompter.warning(ImportazioneCsvContatore::kScriptNonTrovato);

@@ -226,16 +226,8 @@ bool CaricatoreRighe::eseguiRiga(const std::vector<fb::Value>& valori, qint64 et
     for (size_t j = 0; j < ordine.size(); ++j)
         riga_->parametri[j].setValue(valori[size_t(ordine[j])]);
     try {
+        // A row that returns its outcome may fail while it is read.
         riga_->st.execute();
-    } catch (const fb::Error& e) {
-        if (e.isConnectionLost()) throw;
-        if (e.isCancelled()) {
-            stato_ = Stato::Interrotto;
-            return false;
-        }
-        return rifiuta(valori, etichetta, e);
-    }
-    try {
         conta(riga_->st, 1, [etichetta](int) { return etichetta; });
     } catch (const fb::Error& e) {
         if (e.isConnectionLost()) throw;

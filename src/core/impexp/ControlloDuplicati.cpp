@@ -1,5 +1,8 @@
 #include "core/impexp/ControlloDuplicati.h"
 
+#include <chrono>
+#include <thread>
+
 #include "core/bulk/CaricatoreRighe.h"
 #include "core/common/Formats.h"
 #include "core/common/SqlText.h"
@@ -21,6 +24,21 @@ namespace {
 const QString kRiga = QStringLiteral("RIGA$FILE");
 
 using ScriptImportazione::virgolette;
+
+// DDL of two attachments at once may meet on the same rows of the system tables: the
+// later one is refused and, once the other has committed, goes through.
+bool eseguiDdl(fb::Database& db, const QStringList& istruzioni, QString& errore) {
+    EsecutoreDdl esecutore(db);
+    for (int tentativo = 0;; ++tentativo) {
+        if (esecutore.esegui(istruzioni)) return true;
+        const auto& e = esecutore.errore();
+        if (!e || !e->isLockConflict() || tentativo == 20) {
+            errore = QString::fromStdString(e ? e->text() : std::string());
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100 + 50 * tentativo));
+    }
+}
 
 bool esisteTabella(fb::Database& db, const QString& nome) {
     fb::Transaction tr(db, fb::TransactionOptions::reading());
@@ -91,10 +109,8 @@ bool ControlloDuplicati::crea(QString& errore) {
                  QString::fromStdString(e.text());
         return false;
     }
-    EsecutoreDdl esecutore(*db_);
-    if (!esecutore.esegui(istruzioni)) {
-        errore = QStringLiteral("Errore interno durante il controllo duplicati: ") +
-                 QString::fromStdString(esecutore.errore() ? esecutore.errore()->text() : "");
+    if (!eseguiDdl(*db_, istruzioni, errore)) {
+        errore = QStringLiteral("Errore interno durante il controllo duplicati: ") + errore;
         return false;
     }
     return true;
@@ -184,10 +200,7 @@ bool ControlloDuplicati::elimina(QString& errore) {
         errore = QString::fromStdString(e.text());
         return false;
     }
-    EsecutoreDdl esecutore(*db_);
-    if (esecutore.esegui(QStringLiteral("DROP TABLE ") + tabella_)) return true;
-    errore = QString::fromStdString(esecutore.errore() ? esecutore.errore()->text() : "");
-    return false;
+    return eseguiDdl(*db_, {QStringLiteral("DROP TABLE ") + tabella_}, errore);
 }
 
 }  // namespace qg
