@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -14,6 +15,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 
 #include "../../core/common/QtPrinters.h"
 #include "../common/SessioneDemo.h"
@@ -60,6 +62,12 @@ protected:
     }
     QString file(const QString& nome) { return demo.root + "/dati/" + nome; }
     void scrivi(const QString& nome, const QByteArray& b) { qgtest::SessioneDemo::scrivi(file(nome), b); }
+    // The messages, without the file choices.
+    QStringList avvisi() const {
+        QStringList m = p.messages();
+        m.removeIf([](const QString& x) { return x.startsWith("chooseOpenFile"); });
+        return m;
+    }
     QByteArray leggi(const QString& nome) {
         QFile f(file(nome));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -89,7 +97,7 @@ TEST_F(ImportCSVFormsTest, TheImportWindowChecksTheRulesAndRunsThem) {
     scrivi("art.txt", "[SCRIPT]\r\nTABELLADESTINAZIONE=ART\r\nAGGIUNGI=NO\r\nAGGIORNA=NO\r\n");
     p.path(file("art.csv"));
     f.ButtonFile->click();
-    EXPECT_EQ(p.messages(), QStringList{"warning: Irregolarità nello script"});
+    EXPECT_EQ(avvisi(), QStringList{"warning: Irregolarità nello script"});
     EXPECT_TRUE(f.ButtonWizard->isEnabled());
     EXPECT_FALSE(f.ButtonElabora->isEnabled());
     EXPECT_TRUE(f.MemoAnalisi->toPlainText().startsWith("Tabella di destinazione = ART\n"));
@@ -107,7 +115,7 @@ TEST_F(ImportCSVFormsTest, TheImportWindowChecksTheRulesAndRunsThem) {
     f.CheckBoxSaltaPrimaRiga->setChecked(true);
     p.answer(Answer::Yes);
     f.ButtonElabora->click();
-    EXPECT_EQ(p.messages(), QStringList({"question: Avviare l'elaborazione?",
+    EXPECT_EQ(avvisi(), QStringList({"question: Avviare l'elaborazione?",
                                          "warning: Elaborazione terminata\rRecord falliti: 1"}));
     EXPECT_EQ(scalare("SELECT PREZZO FROM ART WHERE CODICE = 'A1'"), "11.00");
     const QString log = f.MemoRiepilogo->toPlainText();
@@ -115,6 +123,24 @@ TEST_F(ImportCSVFormsTest, TheImportWindowChecksTheRulesAndRunsThem) {
     EXPECT_TRUE(log.endsWith("Record aggiunti: 1\nRecord falliti: 1\nRecord totali: 2")) << log.toStdString();
     EXPECT_TRUE(f.ButtonElabora->isEnabled());
     EXPECT_FALSE(f.ButtonInterrompi->isEnabled());
+
+    // "&Interrompi" while it runs: asked, and nothing of the run is kept.
+    QByteArray molte = "ID;CODICE;PREZZO\r\n";
+    for (int i = 0; i < 20000; ++i) molte += "1;B" + QByteArray::number(i) + ";1\r\n";
+    scrivi("art.csv", molte);
+    p.clearTranscript();
+    p.answer(Answer::Yes).answer(Answer::Yes);
+    bool cliccato = false;
+    QTimer::singleShot(0, &f, [&] {
+        cliccato = f.ButtonInterrompi->isEnabled() && !f.ButtonChiudi->isEnabled();
+        f.ButtonInterrompi->click();
+    });
+    f.ButtonElabora->click();
+    EXPECT_TRUE(cliccato);
+    EXPECT_EQ(avvisi(), QStringList({"question: Avviare l'elaborazione?",
+                                     "question: Interrompere l'elaborazione?"}));
+    EXPECT_TRUE(f.MemoRiepilogo->toPlainText().endsWith(": acquisizione interrotta"));
+    EXPECT_EQ(scalare("SELECT COUNT(*) FROM ART"), "1");
     f.ButtonChiudi->click();
 }
 
@@ -185,7 +211,7 @@ TEST_F(ImportCSVFormsTest, TheCounterImportWindow) {
     scrivi("c.csv", "1;A1;5\r\n2;A2;6\r\n");
     p.path(file("c.csv"));
     f.ButtonFile->click();
-    EXPECT_EQ(p.messages(), QStringList{"warning: File di script .txt non trovato"});
+    EXPECT_EQ(avvisi(), QStringList{"warning: File di script .txt non trovato"});
     EXPECT_FALSE(f.ButtonElabora->isEnabled());
     scrivi("c.txt", "[SCRIPT]\r\nTABELLADESTINAZIONE=ART\r\nCAMPOAUTOINCREMENTATO=ID;GEN_ART\r\n");
     p.clearTranscript();
