@@ -169,7 +169,7 @@ void confronta(qgbench::Context& ctx, bool server) {
                 qgbench::inserisciPerRiga(db, b, kColonne, leggiFile(csv));
         }));
         imp.keepBest(qgbench::measure([&] {
-            importa(db, csv, {"TABELLADESTINAZIONE=" + QString::fromStdString(c)});
+            importa(db, csv, {"TABELLADESTINAZIONE=" + QString::fromStdString(c), "AGGIORNA=NO"});
         }));
     }
     const double n = righe;

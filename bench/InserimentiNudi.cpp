@@ -97,7 +97,7 @@ void inserisciABlocchi(fb::Database& db, const std::string& tabella,
     blocco.setSql(sql);
     blocco.prepare();
     riga.setSql(insert(tabella, colonne));
-    std::vector<std::vector<fb::Value>> attesa(size_t(righePerBlocco));
+    std::vector<std::vector<fb::Value>> attesa(static_cast<size_t>(righePerBlocco));
     int n = 0;
     while (const std::vector<fb::Value>* v = prossima()) {
         attesa[size_t(n)] = *v;

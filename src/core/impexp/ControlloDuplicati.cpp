@@ -126,9 +126,10 @@ void ControlloDuplicati::inizia(fb::Transaction& tr, Progress& progress) {
 bool ControlloDuplicati::aggiungi(qint64 riga, const QString& linea, QString& errore) {
     std::vector<fb::Value> valori;
     valori.reserve(size_t(chiave_.size()) + 1);
+    const QList<QStringView> voci = VociElenco(linea);
     for (const QString& nome : chiave_) {
         const TCampo* c = piano_->campo(nome);
-        const QString testo = VoceElenco(linea, c->Posizione + 1);
+        const QString testo = VoceDi(voci, c->Posizione + 1).toString();
         const auto v = c->converti(testo);
         if (!v) {
             errore = QStringLiteral("Errore interno durante il controllo dei duplicati, riga %1")

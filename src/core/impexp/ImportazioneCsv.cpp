@@ -365,8 +365,9 @@ ImportazioneCsv::Passo ImportazioneCsv::importa(fb::Transaction& tr,
             continue;
         }
         errori.clear();
+        const QList<QStringView> voci = VociElenco(linea);
         for (const TCampo* c : campiChiave) {
-            const QString testo = VoceElenco(linea, c->Posizione + 1);
+            const QString testo = VoceDi(voci, c->Posizione + 1).toString();
             if (!c->converti(testo)) {
                 errori << valoreNonValidoPerNumero(numero, testo, *c);
                 break;
@@ -380,7 +381,7 @@ ImportazioneCsv::Passo ImportazioneCsv::importa(fb::Transaction& tr,
                 valori.push_back(c->valoreCostante);
                 continue;
             }
-            const QString testo = VoceElenco(linea, c->Posizione + 1);
+            const QString testo = VoceDi(voci, c->Posizione + 1).toString();
             if (c->Origine == OrigineCampo::AumentoPercentuale) {
                 auto v = c->aumenta(testo);
                 if (!v) errori << valoreNonValidoPerNumero(numero, testo, *c);
