@@ -18,6 +18,7 @@
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "ui/common/ContestoStrumento.h"
+#include "ui/impexp/ControlliImportazione.h"
 #include "ui/impexp/THelpImpFileForm.h"
 
 namespace qg {
@@ -56,14 +57,9 @@ TImportCSV2Form::TImportCSV2Form(QWidget* owner, TTabForm& sessione, Prompter& p
                    sessione.NomeProgetto);
     ButtonFile = new QPushButton(QStringLiteral("&File da acquisire"), this);
     EditFile = new QLineEdit(this);
-    EditFile->setReadOnly(true);
     CheckBoxSaltaPrimaRiga = new QCheckBox(QStringLiteral("Salta prima riga"), this);
-    MemoAnalisi = new QPlainTextEdit(this);
-    MemoLog = new QPlainTextEdit(this);
-    for (QPlainTextEdit* m : {MemoAnalisi, MemoLog}) {
-        m->setReadOnly(true);
-        m->setLineWrapMode(QPlainTextEdit::NoWrap);
-    }
+    MemoAnalisi = ControlliImportazione::areaTesto(this);
+    MemoLog = ControlliImportazione::areaTesto(this);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
@@ -74,25 +70,16 @@ TImportCSV2Form::TImportCSV2Form(QWidget* owner, TTabForm& sessione, Prompter& p
     ButtonInterrompi->setEnabled(false);
     ButtonChiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
     ButtonHelp = new QPushButton(QStringLiteral("Help"), this);
-    for (QPushButton* b : {ButtonFile, ButtonElabora, ButtonInterrompi, ButtonChiudi, ButtonHelp})
-        b->setAutoDefault(false);
 
-    auto* file = new QHBoxLayout;
-    file->addWidget(ButtonFile);
-    file->addWidget(EditFile, 1);
-    auto* bottoni = new QHBoxLayout;
-    bottoni->addWidget(CheckBoxSaltaPrimaRiga);
-    bottoni->addStretch();
-    for (QPushButton* b : {ButtonElabora, ButtonInterrompi, ButtonChiudi, ButtonHelp})
-        bottoni->addWidget(b);
     auto* layout = new QVBoxLayout(this);
-    layout->addLayout(file);
+    layout->addLayout(ControlliImportazione::rigaFile(ButtonFile, EditFile));
     layout->addWidget(new QLabel(QStringLiteral("Analisi script:"), this));
     layout->addWidget(MemoAnalisi);
     layout->addWidget(MemoLog, 1);
     layout->addWidget(ProgressBar1);
     layout->addWidget(LabelRecord);
-    layout->addLayout(bottoni);
+    layout->addLayout(ControlliImportazione::rigaComandi(
+        CheckBoxSaltaPrimaRiga, {ButtonElabora, ButtonInterrompi, ButtonChiudi, ButtonHelp}));
     resize(700, 560);
 
     connect(ButtonFile, &QPushButton::clicked, this, &TImportCSV2Form::ScegliFile);
@@ -108,12 +95,8 @@ void TImportCSV2Form::done(int r) {
 }
 
 void TImportCSV2Form::ScegliFile() {
-    QString percorso = EditFile->text();
-    if (!prompter_->chooseOpenFile(QStringLiteral("Selezione file"),
-                                   QStringLiteral("File CSV (*.csv *.txt);;Tutti i file (*)"),
-                                   percorso))
-        return;
-    EditFile->setText(percorso);
+    if (!ControlliImportazione::scegliFile(*prompter_, EditFile)) return;
+    const QString percorso = EditFile->text();
     MemoAnalisi->clear();
     ButtonElabora->setEnabled(false);
     script_ = {};

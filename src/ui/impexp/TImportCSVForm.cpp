@@ -15,6 +15,7 @@
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "ui/common/ContestoStrumento.h"
+#include "ui/impexp/ControlliImportazione.h"
 #include "ui/impexp/ProgressFinestra.h"
 #include "ui/impexp/THelpImpFileForm.h"
 #include "ui/impexp/TWImportCSVForm.h"
@@ -27,42 +28,29 @@ TImportCSVForm::TImportCSVForm(QWidget* owner, TTabForm& sessione, Prompter& pro
     setWindowTitle(QStringLiteral("Importazione file CSV - Ditta: ") + sessione.NomeProgetto);
     ButtonFile = new QPushButton(QStringLiteral("&File da acquisire"), this);
     EditFile = new QLineEdit(this);
-    EditFile->setReadOnly(true);
     ButtonWizard = new QPushButton(QStringLiteral("&Wizard"), this);
     ButtonWizard->setEnabled(false);
     CheckBoxSaltaPrimaRiga = new QCheckBox(QStringLiteral("Salta prima riga"), this);
-    MemoAnalisi = new QPlainTextEdit(this);
-    MemoRiepilogo = new QPlainTextEdit(this);
-    for (QPlainTextEdit* m : {MemoAnalisi, MemoRiepilogo}) {
-        m->setReadOnly(true);
-        m->setLineWrapMode(QPlainTextEdit::NoWrap);
-    }
+    MemoAnalisi = ControlliImportazione::areaTesto(this);
+    MemoRiepilogo = ControlliImportazione::areaTesto(this);
     ButtonElabora = new QPushButton(QStringLiteral("&Elabora"), this);
     ButtonElabora->setEnabled(false);
     ButtonInterrompi = new QPushButton(QStringLiteral("&Interrompi"), this);
     ButtonInterrompi->setEnabled(false);
     ButtonChiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
     ButtonHelp = new QPushButton(QStringLiteral("Help"), this);
-    for (QPushButton* b : {ButtonFile, ButtonWizard, ButtonElabora, ButtonInterrompi, ButtonChiudi,
-                           ButtonHelp})
-        b->setAutoDefault(false);
+    ButtonWizard->setAutoDefault(false);
 
-    auto* file = new QHBoxLayout;
-    file->addWidget(ButtonFile);
-    file->addWidget(EditFile, 1);
+    QHBoxLayout* file = ControlliImportazione::rigaFile(ButtonFile, EditFile);
     file->addWidget(ButtonWizard);
-    auto* bottoni = new QHBoxLayout;
-    bottoni->addWidget(CheckBoxSaltaPrimaRiga);
-    bottoni->addStretch();
-    for (QPushButton* b : {ButtonElabora, ButtonInterrompi, ButtonChiudi, ButtonHelp})
-        bottoni->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(file);
     layout->addWidget(new QLabel(QStringLiteral("Analisi script:"), this));
     layout->addWidget(MemoAnalisi, 1);
     layout->addWidget(new QLabel(QStringLiteral("Riepilogo:"), this));
     layout->addWidget(MemoRiepilogo, 1);
-    layout->addLayout(bottoni);
+    layout->addLayout(ControlliImportazione::rigaComandi(
+        CheckBoxSaltaPrimaRiga, {ButtonElabora, ButtonInterrompi, ButtonChiudi, ButtonHelp}));
     resize(760, 600);
 
     connect(ButtonFile, &QPushButton::clicked, this, &TImportCSVForm::ScegliFile);
@@ -81,13 +69,8 @@ void TImportCSVForm::done(int r) {
 }
 
 void TImportCSVForm::ScegliFile() {
-    QString percorso = EditFile->text();
-    if (!prompter_->chooseOpenFile(QStringLiteral("Selezione file"),
-                                   QStringLiteral("File CSV (*.csv *.txt);;Tutti i file (*)"),
-                                   percorso))
-        return;
-    EditFile->setText(percorso);
-    ButtonWizard->setEnabled(!percorso.isEmpty());
+    if (!ControlliImportazione::scegliFile(*prompter_, EditFile)) return;
+    ButtonWizard->setEnabled(!EditFile->text().isEmpty());
     CaricaScript();
 }
 

@@ -15,6 +15,7 @@
 #include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "core/common/Prompter.h"
 #include "core/session/TTabForm.h"
@@ -229,30 +230,21 @@ TWImportCSVForm::TWImportCSVForm(QWidget* owner, const QString& percorsoScript,
     });
     connect(ButtonAggiungiEscl, &QPushButton::clicked, this,
             [this] { esito(composizione_->aggiungiEsclusione(ComboBoxCampoEscl->currentText())); });
-    connect(ButtonEliminaPerc, &QPushButton::clicked, this, [this] {
-        composizione_->rimuoviPercentuale(GridPercentuali->currentRow());
-        mostraElenchi();
-    });
-    connect(ButtonEliminaValore, &QPushButton::clicked, this, [this] {
-        composizione_->rimuoviValore(GridValori->currentRow());
-        mostraElenchi();
-    });
-    connect(ButtonEliminaPers, &QPushButton::clicked, this, [this] {
-        composizione_->rimuoviCampoPers(GridPers->currentRow());
-        mostraElenchi();
-    });
-    connect(ButtonEliminaEscl, &QPushButton::clicked, this, [this] {
-        composizione_->rimuoviEsclusione(GridEsclusi->currentRow());
-        mostraElenchi();
-    });
-    connect(ButtonAggiungiTuttiEscl, &QPushButton::clicked, this, [this] {
-        composizione_->escludiTutti();
-        mostraElenchi();
-    });
-    connect(ButtonEliminaTuttiEscl, &QPushButton::clicked, this, [this] {
-        composizione_->escludiNessuno();
-        mostraElenchi();
-    });
+    // "-" takes the current row of its list away; "+ +" and "- -" fill and empty theirs.
+    auto comando = [this](QPushButton* b, std::function<void()> f) {
+        connect(b, &QPushButton::clicked, this, [this, f] {
+            f();
+            mostraElenchi();
+        });
+    };
+    comando(ButtonEliminaPerc,
+            [this] { composizione_->rimuoviPercentuale(GridPercentuali->currentRow()); });
+    comando(ButtonEliminaValore, [this] { composizione_->rimuoviValore(GridValori->currentRow()); });
+    comando(ButtonEliminaPers, [this] { composizione_->rimuoviCampoPers(GridPers->currentRow()); });
+    comando(ButtonEliminaEscl,
+            [this] { composizione_->rimuoviEsclusione(GridEsclusi->currentRow()); });
+    comando(ButtonAggiungiTuttiEscl, [this] { composizione_->escludiTutti(); });
+    comando(ButtonEliminaTuttiEscl, [this] { composizione_->escludiNessuno(); });
     connect(ButtonOk, &QPushButton::clicked, this, &TWImportCSVForm::Ok);
 }
 

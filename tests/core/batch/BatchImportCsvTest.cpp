@@ -90,7 +90,6 @@ TEST_F(BatchImportCsvTest, TheCounterImportNumbersFromItsGenerator) {
     EXPECT_EQ(e.codice, 0) << e.err;
     EXPECT_EQ(t.scalar("SELECT LIST(ID || S) FROM N"), "1a,2b");
     EXPECT_NE(e.err.find("Record aggiunti: 2\n"), std::string::npos) << e.err;
-    scrivi("dati.txt", "");
     QFile::remove(file("dati.txt"));
     e = esegui({"import-csv-contatore", "--db", QString::fromStdString(t.path()), "--file",
                 file("dati.csv")});
