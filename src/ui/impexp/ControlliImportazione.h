@@ -3,6 +3,10 @@
 // and its choice, the row of commands.
 #include <QList>
 
+#include "core/session/TTabForm.h"
+#include "fb/Database.h"
+#include "ui/common/ContestoStrumento.h"
+
 class QCheckBox;
 class QHBoxLayout;
 class QLineEdit;
@@ -24,6 +28,15 @@ QHBoxLayout* rigaFile(QPushButton* scegli, QLineEdit* percorso);
 QHBoxLayout* rigaComandi(QCheckBox* opzione, const QList<QPushButton*>& bottoni);
 // The open-file dialog "Selezione file"; false when cancelled, else the path in the box.
 bool scegliFile(Prompter& prompter, QLineEdit* percorso);
+
+// Opens window W on the session's database, connecting it first when it is not.
+template <class W>
+void apri(ContestoStrumento& contesto) {
+    TTabForm& s = contesto.s();
+    if (!s.IBDatabase1().connected() && !s.ConnettiDatabase()) return;
+    W f(contesto.proprietario, s, contesto.prompter);
+    contesto.mostra(f);
+}
 
 }  // namespace ControlliImportazione
 

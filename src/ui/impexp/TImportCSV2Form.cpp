@@ -148,10 +148,7 @@ void TImportCSV2Form::Help() {
 }
 
 void ApriImportCSVContatore(ContestoStrumento& contesto) {
-    TTabForm& s = contesto.s();
-    if (!s.IBDatabase1().connected() && !s.ConnettiDatabase()) return;
-    TImportCSV2Form f(contesto.proprietario, s, contesto.prompter);
-    contesto.mostra(f);
+    ControlliImportazione::apri<TImportCSV2Form>(contesto);
 }
 
 }  // namespace qg

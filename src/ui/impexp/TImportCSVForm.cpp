@@ -152,10 +152,7 @@ void TImportCSVForm::Help() {
 }
 
 void ApriImportCSV(ContestoStrumento& contesto) {
-    TTabForm& s = contesto.s();
-    if (!s.IBDatabase1().connected() && !s.ConnettiDatabase()) return;
-    TImportCSVForm f(contesto.proprietario, s, contesto.prompter);
-    contesto.mostra(f);
+    ControlliImportazione::apri<TImportCSVForm>(contesto);
 }
 
 }  // namespace qg

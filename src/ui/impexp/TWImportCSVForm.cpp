@@ -47,6 +47,12 @@ void righe(QTableWidget* g, const std::vector<QStringList>& r) {
             g->setItem(i, j, new QTableWidgetItem(r[size_t(i)][j]));
 }
 
+// A list panel: its controls on one row, the list under them.
+void disponi(QGridLayout* p, const QList<QWidget*>& riga, QTableWidget* elenco) {
+    for (int i = 0; i < riga.size(); ++i) p->addWidget(riga[i], 0, i);
+    p->addWidget(elenco, 1, 0, 1, int(riga.size()));
+}
+
 QPushButton* bottone(QWidget* owner, const QString& testo, const QString& suggerimento) {
     auto* b = new QPushButton(testo, owner);
     b->setToolTip(suggerimento);
@@ -125,13 +131,11 @@ TWImportCSVForm::TWImportCSVForm(QWidget* owner, const QString& percorsoScript,
     ButtonEliminaPerc = bottone(pagina, QStringLiteral("-"), QStringLiteral("Elimina un campo"));
     GridPercentuali = griglia(pagina, QStringLiteral("Elenco aumenti percentuali"),
                               {QStringLiteral("Campo"), QStringLiteral("Percentuale")});
-    p->addWidget(etichetta(QStringLiteral("Campo")), 0, 0);
-    p->addWidget(ComboBoxCampoPerc, 0, 1);
-    p->addWidget(etichetta(QStringLiteral("Percentuale")), 0, 2);
-    p->addWidget(EditPercentuale, 0, 3);
-    p->addWidget(ButtonAggiungiPerc, 0, 4);
-    p->addWidget(ButtonEliminaPerc, 0, 5);
-    p->addWidget(GridPercentuali, 1, 0, 1, 6);
+    disponi(p,
+            {etichetta(QStringLiteral("Campo")), ComboBoxCampoPerc,
+             etichetta(QStringLiteral("Percentuale")), EditPercentuale, ButtonAggiungiPerc,
+             ButtonEliminaPerc},
+            GridPercentuali);
     // 6
     p = pannello(QStringLiteral("Assegna valori"));
     ComboBoxCampoValore = new QComboBox(pagina);
@@ -141,13 +145,11 @@ TWImportCSVForm::TWImportCSVForm(QWidget* owner, const QString& percorsoScript,
     ButtonEliminaValore = bottone(pagina, QStringLiteral("-"), QStringLiteral("Elimina un campo"));
     GridValori = griglia(pagina, QStringLiteral("Elenco assegna valori"),
                          {QStringLiteral("Campo"), QStringLiteral("Valore")});
-    p->addWidget(etichetta(QStringLiteral("Campo")), 0, 0);
-    p->addWidget(ComboBoxCampoValore, 0, 1);
-    p->addWidget(etichetta(QStringLiteral("Valore")), 0, 2);
-    p->addWidget(EditValore, 0, 3);
-    p->addWidget(ButtonAggiungiValore, 0, 4);
-    p->addWidget(ButtonEliminaValore, 0, 5);
-    p->addWidget(GridValori, 1, 0, 1, 6);
+    disponi(p,
+            {etichetta(QStringLiteral("Campo")), ComboBoxCampoValore,
+             etichetta(QStringLiteral("Valore")), EditValore, ButtonAggiungiValore,
+             ButtonEliminaValore},
+            GridValori);
     // 7
     p = pannello(QStringLiteral("Aggiorna personalizzato (campi di match per aggiornamento)"));
     ComboBoxCampoPers = new QComboBox(pagina);
@@ -155,11 +157,10 @@ TWImportCSVForm::TWImportCSVForm(QWidget* owner, const QString& percorsoScript,
     ButtonEliminaPers = bottone(pagina, QStringLiteral("-"), QStringLiteral("Elimina un campo"));
     GridPers = griglia(pagina, QStringLiteral("Elenco campi aggiorna personalizzato"),
                        {QStringLiteral("Campo")});
-    p->addWidget(etichetta(QStringLiteral("Campo")), 0, 0);
-    p->addWidget(ComboBoxCampoPers, 0, 1);
-    p->addWidget(ButtonAggiungiPers, 0, 2);
-    p->addWidget(ButtonEliminaPers, 0, 3);
-    p->addWidget(GridPers, 1, 0, 1, 4);
+    disponi(p,
+            {etichetta(QStringLiteral("Campo")), ComboBoxCampoPers, ButtonAggiungiPers,
+             ButtonEliminaPers},
+            GridPers);
     // 8
     p = pannello(QStringLiteral("Esclusioni aggiorna (campi esclusi dall'aggiornamento)"));
     ComboBoxCampoEscl = new QComboBox(pagina);
@@ -171,13 +172,10 @@ TWImportCSVForm::TWImportCSVForm(QWidget* owner, const QString& percorsoScript,
         bottone(pagina, QStringLiteral("- -"), QStringLiteral("Elimina tutti i campi"));
     GridEsclusi = griglia(pagina, QStringLiteral("Elenco campi esclusi dall'aggiornamento"),
                           {QStringLiteral("Campo")});
-    p->addWidget(etichetta(QStringLiteral("Campo")), 0, 0);
-    p->addWidget(ComboBoxCampoEscl, 0, 1);
-    p->addWidget(ButtonAggiungiEscl, 0, 2);
-    p->addWidget(ButtonEliminaEscl, 0, 3);
-    p->addWidget(ButtonAggiungiTuttiEscl, 0, 4);
-    p->addWidget(ButtonEliminaTuttiEscl, 0, 5);
-    p->addWidget(GridEsclusi, 1, 0, 1, 6);
+    disponi(p,
+            {etichetta(QStringLiteral("Campo")), ComboBoxCampoEscl, ButtonAggiungiEscl,
+             ButtonEliminaEscl, ButtonAggiungiTuttiEscl, ButtonEliminaTuttiEscl},
+            GridEsclusi);
     // 9
     p = pannello(QString());
     CheckBoxTag = new QCheckBox(QStringLiteral("Import memo estesi con tag CR:"), pagina);
