@@ -25,6 +25,7 @@
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "support/ScriptedPrompter.h"
+#include "ui/impexp/THelpImpFileForm.h"
 #include "ui/impexp/TImportCSV2Form.h"
 #include "ui/impexp/TImportCSVForm.h"
 #include "ui/impexp/TWImportCSVForm.h"
@@ -156,6 +157,13 @@ TEST_F(ImportCSVFormsTest, TheWizardWritesTheRulesOfItsPanels) {
     EXPECT_EQ(w.ButtonAggiungiTuttiEscl->text(), "+ +");
     EXPECT_EQ(w.ButtonAggiungiTuttiEscl->toolTip(), "Aggiungi tutti i campi");
     EXPECT_EQ(w.ComboBoxGeneratore->findText("GEN_ART"), 1);
+    // One scrolling page: Page Down by what shows, the arrows by 80 pixels.
+    w.resize(600, 300);
+    QScrollBar* barra = w.ScrollBox->verticalScrollBar();
+    QTest::keyClick(&w, Qt::Key_PageDown);
+    EXPECT_EQ(barra->value(), std::min(barra->maximum(), w.ScrollBox->viewport()->height()));
+    QTest::keyClick(&w, Qt::Key_Up);
+    EXPECT_EQ(barra->value(), std::min(barra->maximum(), w.ScrollBox->viewport()->height()) - 80);
 
     // OK without a table: the warning, nothing written.
     w.ButtonOk->click();
@@ -226,6 +234,18 @@ TEST_F(ImportCSVFormsTest, TheCounterImportWindow) {
     EXPECT_EQ(f.LabelRecord->text(), "Elaborazione record n° 2 di 2");
     EXPECT_EQ(scalare("SELECT LIST(ID || CODICE) FROM ART"), "1A1,2A2");
     EXPECT_TRUE(f.MemoLog->toPlainText().endsWith("Record totali: 2"));
+
+    // The help shows the example of the counter import.
+    QString titolo, testo;
+    qgtest::whenModal<THelpImpFileForm>([&](THelpImpFileForm* h) {
+        titolo = h->windowTitle();
+        testo = h->MemoHelp->toPlainText();
+        h->ButtonChiudi->click();
+    });
+    f.ButtonHelp->click();
+    EXPECT_EQ(titolo, "Help importazione file");
+    EXPECT_TRUE(testo.startsWith("Creazione tabella:\nCREATE TABLE TABDEMO(\n")) << testo.toStdString();
+    EXPECT_TRUE(testo.endsWith("AGGIORNA=SI\nCAMPOAUTOINCREMENTATO=ID;IDTABDEMOCOUNTER"));
 }
 
 }  // namespace
