@@ -5,19 +5,17 @@
 // prepared INSERT per row, whose round trip per row the blocks are there to save.
 // Embedded ratios are taken on the process's CPU time; over the server the work is
 // the server's and the wire's, so its ratios are taken on the clock.
-#include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "Bench.h"
+#include "InserimentiNudi.h"
 #include "core/bulk/CaricatoreRighe.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
-#include "fb/Statement.h"
 #include "fb/Transaction.h"
 
 namespace {
@@ -64,84 +62,28 @@ std::vector<Riga> righe(int n) {
     return r;
 }
 
-void esegui(fb::Database& db, const std::string& sql) {
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.setParamCheck(false);
-    st.setSql(sql);
-    st.execute();
-    tr.commit();
-}
-
-// Forced writes off: the benchmark measures the rows' way, not the disk's sync.
-void asincrono(fb::Database& db, const std::string& password) {
-    db.disconnect();
-    try {
-        qgbench::asyncWrites(db.databaseName(), password);
-    } catch (const fb::Error& e) {
-        std::printf("forced writes stay on: %s\n", e.what());
-    }
-    db.connect();
-}
-
 void creaTabella(fb::Database& db, const std::string& nome) {
     std::string sql = "CREATE TABLE " + nome + " (";
     for (int c = 0; c < kColonneN; ++c)
         sql += std::string(c ? ", " : "") + kColonne[c] + ' ' + kTipi[c] +
                (c ? "" : " NOT NULL PRIMARY KEY");
-    esegui(db, sql + ")");
+    qgbench::eseguiSql(db, sql + ")");
 }
 
-std::string insert(const std::string& tabella) {
-    return "INSERT INTO " + tabella + " VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+// The rows one after the other, for the hand-written loops.
+qgbench::ProssimaRiga scorri(const std::vector<Riga>& rr) {
+    return [&rr, i = size_t(0)]() mutable { return i < rr.size() ? &rr[i++] : nullptr; };
 }
 
 // The hand-written loop: one prepared INSERT, executed per row.
 void perRiga(fb::Database& db, const std::string& tabella, const std::vector<Riga>& rr) {
-    fb::Transaction tr(db);
-    fb::Statement st(db, tr);
-    st.setSql(insert(tabella));
-    st.prepare();
-    for (const Riga& r : rr) {
-        for (int c = 0; c < kColonneN; ++c) st.paramAt(c).setValue(r[size_t(c)]);
-        st.execute();
-    }
-    tr.commit();
+    qgbench::inserisciPerRiga(db, tabella, kColonneN, scorri(rr));
 }
 
 // The hand-written blocks: EXECUTE BLOCK of 40 rows with the types written out.
 void blocchiDa40(fb::Database& db, const std::string& tabella, const std::vector<Riga>& rr) {
-    std::string sql = "EXECUTE BLOCK (";
-    for (int r = 0; r < kRigheBlocco; ++r)
-        for (int c = 0; c < kColonneN; ++c)
-            sql += std::string(r || c ? ", " : "") + "P" + std::to_string(r) + "_" +
-                   std::to_string(c) + ' ' + kTipi[c] + " = ?";
-    sql += ") AS BEGIN\n";
-    for (int r = 0; r < kRigheBlocco; ++r) {
-        sql += "INSERT INTO " + tabella + " VALUES (";
-        for (int c = 0; c < kColonneN; ++c)
-            sql += std::string(c ? ", " : "") + ":P" + std::to_string(r) + "_" + std::to_string(c);
-        sql += ");\n";
-    }
-    sql += "END";
-    fb::Transaction tr(db);
-    fb::Statement blocco(db, tr), riga(db, tr);
-    blocco.setParamCheck(false);
-    blocco.setSql(sql);
-    blocco.prepare();
-    riga.setSql(insert(tabella));
-    size_t i = 0;
-    for (; i + kRigheBlocco <= rr.size(); i += kRigheBlocco) {
-        for (int r = 0; r < kRigheBlocco; ++r)
-            for (int c = 0; c < kColonneN; ++c)
-                blocco.paramAt(r * kColonneN + c).setValue(rr[i + size_t(r)][size_t(c)]);
-        blocco.execute();
-    }
-    for (; i < rr.size(); ++i) {
-        for (int c = 0; c < kColonneN; ++c) riga.paramAt(c).setValue(rr[i][size_t(c)]);
-        riga.execute();
-    }
-    tr.commit();
+    qgbench::inserisciABlocchi(db, tabella, std::vector<std::string>(kTipi, kTipi + kColonneN),
+                               kRigheBlocco, scorri(rr));
 }
 
 int caricatore(fb::Database& db, const std::string& tabella, const std::vector<Riga>& rr) {
@@ -159,10 +101,7 @@ int caricatore(fb::Database& db, const std::string& tabella, const std::vector<R
 
 void embedded(qgbench::Context& ctx) {
     fb::Database db;
-    db.setDatabaseName(ctx.tempDir + "/caricatore.fdb");
-    db.setUser("SYSDBA");
-    db.createDatabase(8192, "WIN1252");
-    asincrono(db, {});
+    qgbench::creaDatabase(db, ctx, "caricatore", false);
     const std::vector<Riga> rr = righe(ctx.rows);
     // Alternate, keeping the best of three runs of each, so that neither pays alone
     // for the file growing or a busy machine.
@@ -182,21 +121,8 @@ void embedded(qgbench::Context& ctx) {
 }
 
 void server(qgbench::Context& ctx) {
-    const char* host = std::getenv("QG_TEST_SERVER");
-    const char* password = std::getenv("QG_TEST_SERVER_PASSWORD");
-    const char* dati = std::getenv("QG_TEST_SERVER_DATA");
-    if (!host || !*host || !dati || !*dati) {
-        std::printf(
-            "server part left out: QG_TEST_SERVER is not set (scripts/fbserver starts one)\n");
-        return;
-    }
     fb::Database db;
-    db.setDatabaseName(std::string(host) + ":" + dati + "/caricatore-" + std::to_string(getpid()) +
-                       ".fdb");
-    db.setUser("SYSDBA");
-    if (password) db.setPassword(password);
-    db.createDatabase(8192, "WIN1252");
-    asincrono(db, password ? password : "");
+    if (!qgbench::creaDatabase(db, ctx, "caricatore", true)) return;
     const std::vector<Riga> rr = righe(ctx.rows);
     qgbench::Timing blocchi, car, riga;
     int perBlocco = 0;

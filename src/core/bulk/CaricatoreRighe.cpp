@@ -48,6 +48,14 @@ CaricatoreRighe::CaricatoreRighe(fb::Database& db, fb::Transaction& tr, const QS
                                  const QStringList& chiave)
     : db_(&db), tr_(&tr), tabella_(tabella), istruzioni_(tabella, colonne, operazione, chiave) {}
 
+CaricatoreRighe::CaricatoreRighe(fb::Database& db, fb::Transaction& tr, const QString& tabella,
+                                 const QStringList& colonne, Operazione operazione,
+                                 const QStringList& chiave, const OpzioniCaricamento& opzioni)
+    : db_(&db),
+      tr_(&tr),
+      tabella_(tabella),
+      istruzioni_(tabella, colonne, operazione, chiave, opzioni) {}
+
 CaricatoreRighe::~CaricatoreRighe() = default;
 
 void CaricatoreRighe::prepara() {
@@ -195,7 +203,7 @@ bool CaricatoreRighe::eseguiBlocco(size_t primo, int righe) {
     }
     try {
         b->st.execute();
-        conta(b->st, righe);
+        conta(b->st, righe, [&](int r) { return inAttesa_[primo + size_t(r)].etichetta; });
         return true;
     } catch (const fb::Error& e) {
         if (e.isConnectionLost()) throw;
@@ -218,7 +226,9 @@ bool CaricatoreRighe::eseguiRiga(const std::vector<fb::Value>& valori, qint64 et
     for (size_t j = 0; j < ordine.size(); ++j)
         riga_->parametri[j].setValue(valori[size_t(ordine[j])]);
     try {
+        // A row that returns its outcome may fail while it is read.
         riga_->st.execute();
+        conta(riga_->st, 1, [etichetta](int) { return etichetta; });
     } catch (const fb::Error& e) {
         if (e.isConnectionLost()) throw;
         if (e.isCancelled()) {
@@ -227,29 +237,52 @@ bool CaricatoreRighe::eseguiRiga(const std::vector<fb::Value>& valori, qint64 et
         }
         return rifiuta(valori, etichetta, e);
     }
-    conta(riga_->st, 1);
     return true;
 }
 
-void CaricatoreRighe::conta(fb::Statement& st, int righe) {
-    switch (istruzioni_.operazione()) {
-        case Operazione::Inserisci:
-            // An INSERT ... VALUES that succeeds writes its one row.
-            conteggi_.inserite += righe;
-            break;
-        case Operazione::AggiornaPerChiave:
-            conteggi_.aggiornate += st.recordCounts().updated;
-            break;
-        case Operazione::InserisciOAggiorna: {
-            const auto c = st.recordCounts();
-            conteggi_.inserite += c.inserted;
-            conteggi_.aggiornate += c.updated;
-            break;
-        }
-        case Operazione::EliminaPerChiave:
-            conteggi_.eliminate += st.recordCounts().deleted;
-            break;
+template <typename Etichetta>
+void CaricatoreRighe::conta(fb::Statement& st, int righe, Etichetta etichetta) {
+    if (st.type() == fb::StatementType::Select) {
+        // A block that returns one number per row, in one row of output.
+        for (int r = 0; r < righe; ++r) esito(etichetta(r), st.field(r).asInt64());
+        st.next();  // to the end of the block
+        return;
     }
+    if (istruzioni_.operazione() == Operazione::Inserisci) {
+        // An INSERT ... VALUES that succeeds writes its one row.
+        conteggi_.inserite += righe;
+        if (suEsito_)
+            for (int r = 0; r < righe; ++r) suEsito_(etichetta(r), EsitoRiga{.inserite = 1});
+        return;
+    }
+    const auto c = st.recordCounts();
+    if (istruzioni_.conEsiti() && righe == 1) {
+        // One row's own statement: its counts are the row's.
+        esito(etichetta(0), istruzioni_.operazione() == Operazione::EliminaPerChiave
+                                ? c.deleted
+                                : c.updated);
+        return;
+    }
+    conteggi_.inserite += c.inserted;
+    conteggi_.aggiornate += c.updated;
+    conteggi_.eliminate += c.deleted;
+}
+
+void CaricatoreRighe::esito(qint64 etichetta, int64_t codice) {
+    EsitoRiga e;
+    if (codice == IstruzioniCaricamento::kInserita)
+        e.inserite = 1;
+    else if (codice == IstruzioniCaricamento::kPresente)
+        e.presente = true;
+    else if (istruzioni_.operazione() == Operazione::EliminaPerChiave)
+        e.eliminate = codice;
+    else
+        e.aggiornate = codice;
+    conteggi_.inserite += e.inserite;
+    conteggi_.aggiornate += e.aggiornate;
+    conteggi_.eliminate += e.eliminate;
+    conteggi_.presenti += e.presente ? 1 : 0;
+    if (suEsito_) suEsito_(etichetta, e);
 }
 
 bool CaricatoreRighe::rifiuta(const std::vector<fb::Value>& valori, qint64 etichetta,

@@ -59,6 +59,14 @@ public:
         qint64 aggiornate = 0;
         qint64 eliminate = 0;
         qint64 rifiutate = 0;
+        qint64 presenti = 0;  // InserisciSeAssente: rows whose key was there already
+    };
+    // What one row did, as the server reports it.
+    struct EsitoRiga {
+        qint64 inserite = 0;
+        qint64 aggiornate = 0;
+        qint64 eliminate = 0;
+        bool presente = false;  // its key was there: nothing written
     };
 
     // `colonne`: the columns each row gives a value for, in that order; `chiave`: the
@@ -66,6 +74,9 @@ public:
     CaricatoreRighe(fb::Database& db, fb::Transaction& tr, const QString& tabella,
                     const QStringList& colonne, Operazione operazione = Operazione::Inserisci,
                     const QStringList& chiave = {});
+    CaricatoreRighe(fb::Database& db, fb::Transaction& tr, const QString& tabella,
+                    const QStringList& colonne, Operazione operazione, const QStringList& chiave,
+                    const OpzioniCaricamento& opzioni);
     ~CaricatoreRighe();
     CaricatoreRighe(const CaricatoreRighe&) = delete;
     CaricatoreRighe& operator=(const CaricatoreRighe&) = delete;
@@ -79,6 +90,11 @@ public:
     void setProgress(Progress* progress) { progress_ = progress; }
     // Called for each refused row as soon as it is known, in the order of the rows.
     void setSuRifiuto(std::function<void(const RigaRifiutata&)> f) { suRifiuto_ = std::move(f); }
+    // Called for each row the server took, in the order of the rows, with what it did:
+    // for inserts always; for updates and deletes when the options asked for esiti.
+    void setSuEsito(std::function<void(qint64 etichetta, const EsitoRiga&)> f) {
+        suEsito_ = std::move(f);
+    }
 
     // One row, its values in the order of the columns. Rows of a block are written when
     // the block is full, so their outcome may come with a later row or with termina().
@@ -110,7 +126,11 @@ private:
     bool invia(bool tutte);
     bool eseguiBlocco(size_t primo, int righe);
     bool eseguiRiga(const std::vector<fb::Value>& valori, qint64 etichetta);
-    void conta(fb::Statement& st, int righe);
+    // Counts what the statement of `righe` rows did; etichetta(r) is row r's tag.
+    template <typename Etichetta>
+    void conta(fb::Statement& st, int righe, Etichetta etichetta);
+    // The outcome of one row from the number its statement returned.
+    void esito(qint64 etichetta, int64_t codice);
     bool rifiuta(const std::vector<fb::Value>& valori, qint64 etichetta, const fb::Error& e);
     // Counts rows towards the next commit, and commits when they reach it.
     void dopoRighe(int righe);
@@ -124,6 +144,7 @@ private:
     qint64 commitOgni_ = 0;
     Progress* progress_ = nullptr;
     std::function<void(const RigaRifiutata&)> suRifiuto_;
+    std::function<void(qint64, const EsitoRiga&)> suEsito_;
 
     Stato stato_ = Stato::InCorso;
     Conteggi conteggi_;

@@ -27,4 +27,8 @@ QByteArrayView VoceElenco(QByteArrayView riga, int numero, char separatore) {
     return voce(riga, numero, separatore);
 }
 
+QList<QStringView> VociElenco(QStringView riga, QChar separatore) {
+    return riga.split(separatore);
+}
+
 }  // namespace qg

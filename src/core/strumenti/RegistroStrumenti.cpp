@@ -2,6 +2,7 @@
 
 #include "core/batch/ComandoDdl.h"
 #include "core/batch/ComandoDump.h"
+#include "core/batch/ComandoImportCsv.h"
 #include "core/batch/ComandoQuery.h"
 #include "core/batch/ComandoSql.h"
 #include "core/batch/ComandoXml.h"
@@ -113,9 +114,32 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
         {.nome = "Conversioni1", .menu = M::Elaborazioni, .voce = "Conversioni",
          .consenso = {}},
         {.nome = "ImportCSV1", .menu = M::Elaborazioni, .voce = "Import CSV",
-         .consenso = {}},
+         .consenso = {},
+         .batch = {.comando = "import-csv",
+                   .conValore = {"--db", "--file"},
+                   .senzaValore = {"--salta-prima-riga", "--si", "--no"},
+                   .sintassi = "import-csv --db <database> --file <file.csv> [--salta-prima-riga]"
+                               " [--si|--no]",
+                   .descrizione =
+                       "Importa un file CSV secondo lo script con lo stesso nome ed estensione\n"
+                       ".txt, come \"Import CSV\": aggiunge e aggiorna i record, elimina per\n"
+                       "riferimento, controlla i duplicati. Il registro va su standard error.\n"
+                       "Esce con 0 se tutte le righe sono state acquisite, con 1 se lo script non\n"
+                       "è regolare, manca il file o la tabella, l'elaborazione è interrotta o una\n"
+                       "riga è fallita (le righe buone restano acquisite).",
+                   .esegui = EseguiComandoImportCsv}},
         {.nome = "ImportCSVcontatore1", .menu = M::Elaborazioni, .voce = "Import CSV contatore",
-         .consenso = {}, .nascosta = true},
+         .consenso = {}, .nascosta = true,
+         .batch = {.comando = "import-csv-contatore",
+                   .conValore = {"--db", "--file"},
+                   .senzaValore = {"--salta-prima-riga"},
+                   .sintassi = "import-csv-contatore --db <database> --file <file.csv>"
+                               " [--salta-prima-riga]",
+                   .descrizione =
+                       "Aggiunge una riga della tabella dello script per ogni riga del file, come\n"
+                       "\"Import CSV contatore\": i campi CAMPOAUTOINCREMENTATO prendono il valore\n"
+                       "successivo del loro generatore. Uscite come import-csv.",
+                   .esegui = EseguiComandoImportCsvContatore}},
         {.nome = "AggiornamentidaFDBaBDE1", .menu = M::Elaborazioni, .voce = "Aggiornamenti da FDB a BDE",
          .consenso = C::E("STOAGGFDBBDE")},
         {.nome = "AggiornamentidaFDBaFDB1", .menu = M::Elaborazioni, .voce = "Aggiornamenti da FDB a FDB",

@@ -7,6 +7,8 @@
 #include "ui/impexp/TImpExpDbForm.h"
 #include "ui/maintenance/TCancellaTabelleTmpForm.h"
 #include "ui/maintenance/TManutSpecialiForm.h"
+#include "ui/impexp/TImportCSV2Form.h"
+#include "ui/impexp/TImportCSVForm.h"
 #include "ui/storico/ApriGenerazioneQuery.h"
 #include "ui/storico/TQueryClassForm.h"
 #include "ui/tables/TStoSQL.h"
@@ -54,9 +56,9 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
     {"Conversioni1",
      nullptr},
     {"ImportCSV1",
-     nullptr},
+     ApriImportCSV},
     {"ImportCSVcontatore1",
-     nullptr},
+     ApriImportCSVContatore},
     {"AggiornamentidaFDBaBDE1",
      nullptr},
     {"AggiornamentidaFDBaFDB1",

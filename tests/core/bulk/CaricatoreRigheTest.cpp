@@ -152,6 +152,74 @@ TEST_F(CaricatoreRigheTest, UpdateUpsertAndDeleteByKey) {
     }
 }
 
+// Per row: an update when the key is there, else an insert numbered by a generator;
+// an insert only when the key is missing; an update whose count is each row's own.
+TEST_F(CaricatoreRigheTest, RowsThatChooseBetweenUpdateAndInsertTellWhatEachDid) {
+    t.exec(
+        "CREATE TABLE T (ID INTEGER, K VARCHAR(5) NOT NULL, D VARCHAR(10), N VARCHAR(10),"
+        " V NUMERIC(9,2), CHECK (D <> 'no'));\n"
+        "CREATE SEQUENCE G;\n");
+    using Op = CaricatoreRighe::Operazione;
+    OpzioniCaricamento o;
+    o.espressioni = {{"ID", "GEN_ID(G, 1)"}};
+    o.nonAggiornate = {"D"};
+    o.esiti = true;
+    struct Esiti {
+        QStringList righe;
+        CaricatoreRighe::Conteggi conteggi;
+    };
+    auto carica = [&](Invio modo, Op op, const std::vector<std::vector<fb::Value>>& righe) {
+        fb::Transaction tr(t.db());
+        CaricatoreRighe c(t.db(), tr, "T", {"K", "D", "N", "V"}, op, {"K"}, o);
+        c.setInvio(modo);
+        Esiti e;
+        c.setSuEsito([&](qint64 r, const CaricatoreRighe::EsitoRiga& x) {
+            e.righe << QStringLiteral("%1:%2/%3%4").arg(r).arg(x.inserite).arg(x.aggiornate).arg(
+                           x.presente ? "P" : "");
+        });
+        c.setSuRifiuto([&](const RigaRifiutata& x) { e.righe << QStringLiteral("%1:X").arg(x.etichetta); });
+        qint64 n = 0;
+        for (const auto& r : righe) EXPECT_TRUE(c.aggiungi(r, ++n));
+        EXPECT_TRUE(c.termina());
+        tr.commit();
+        e.conteggi = c.conteggi();
+        return e;
+    };
+    auto riga = [](const char* k, const char* d, const char* n) {
+        return std::vector<fb::Value>{fb::Value(k), fb::Value(d), fb::Value(n),
+                                      fb::Value(fb::Decimal{150, 2})};
+    };
+    for (Invio modo : kModi) {
+        SCOPED_TRACE(nome(modo));
+        t.exec("DELETE FROM T;\nALTER SEQUENCE G RESTART WITH 0;\n");
+        Esiti e = carica(modo, Op::InserisciSeAssente,
+                         {riga("A", "a", "1"), riga("B", "b", "1"), riga("A", "x", "2"),
+                          riga("C", "no", "1")});
+        EXPECT_EQ(e.righe, QStringList({"1:1/0", "2:1/0", "3:0/0P", "4:X"}));
+        EXPECT_EQ(e.conteggi.inserite, 2);
+        EXPECT_EQ(e.conteggi.presenti, 1);
+        EXPECT_EQ(t.scalar("SELECT LIST(K || D || N, ',') FROM (SELECT * FROM T ORDER BY K)"),
+                  "Aa1,Bb1");
+        t.exec("INSERT INTO T (ID, K, D) VALUES (99, 'B', 'b2')");
+        // B twice: both rows updated; D left alone, ID untouched on update.
+        e = carica(modo, Op::AggiornaOInserisci,
+                   {riga("B", "z", "3"), riga("D", "d", "3"), riga("D", "no", "4"),
+                    riga("E", "no", "4")});
+        EXPECT_EQ(e.righe, QStringList({"1:0/2", "2:1/0", "3:0/1", "4:X"}));
+        EXPECT_EQ(e.conteggi.aggiornate, 3);
+        EXPECT_EQ(e.conteggi.inserite, 1);
+        EXPECT_EQ(e.conteggi.rifiutate, 1);
+        EXPECT_EQ(t.scalar("SELECT LIST(K || D || N, ',') FROM (SELECT * FROM T ORDER BY K, D)"),
+                  "Aa1,Bb3,Bb23,Dd4");
+        // Numbered on insert only, from the generator (a refused block draws again).
+        EXPECT_EQ(t.scalar("SELECT COUNT(DISTINCT ID) || '/' || COUNT(*) FROM T"), "4/4");
+        EXPECT_EQ(t.scalar("SELECT ID FROM T WHERE D = 'b2'"), "99");
+        e = carica(modo, Op::AggiornaPerChiave, {riga("B", "", "5"), riga("Z", "", "5")});
+        EXPECT_EQ(e.righe, QStringList({"1:0/2", "2:0/0"}));
+        EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM T WHERE N = '5'"), "2");
+    }
+}
+
 // A loader of the one column K of T, rows sent one way or the other.
 class CaricatoreSuT : public ::testing::TestWithParam<Invio> {
 protected:

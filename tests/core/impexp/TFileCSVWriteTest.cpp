@@ -182,6 +182,8 @@ TEST(VoceElencoTest, TakesTheNthValue) {
         SCOPED_TRACE(std::string(c.riga) + " #" + std::to_string(c.n));
         EXPECT_EQ(VoceElenco(QString(c.riga), c.n), QString(c.attesa));
         EXPECT_EQ(VoceElenco(QByteArrayView(c.riga), c.n).toByteArray(), QByteArray(c.attesa));
+        const QString riga(c.riga);
+        EXPECT_EQ(VoceDi(VociElenco(riga), c.n).toString(), QString(c.attesa));
     }
     EXPECT_EQ(VoceElenco(u"a|b", 2, u'|'), "b");
 }

@@ -79,7 +79,7 @@ TEST_F(MainForm, CaptionHintAndMenu) {
         {"ImportExport1", "Import / Export", true},
         {"Archiviazione1", "Archiviazione", false},
         {"Conversioni1", "Conversioni", false},
-        {"ImportCSV1", "Import CSV", false},
+        {"ImportCSV1", "Import CSV", true},
         {"AggiornamentidaFDBaBDE1", "Aggiornamenti da FDB a BDE", false},
         {"AggiornamentidaFDBaFDB1", "Aggiornamenti da FDB a FDB", false},
         {"TravasoTabelle1", "Travaso Tabelle", false},

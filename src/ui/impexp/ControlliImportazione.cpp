@@ -1,0 +1,49 @@
+#include "ui/impexp/ControlliImportazione.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "core/common/Prompter.h"
+
+namespace qg::ControlliImportazione {
+
+QPlainTextEdit* areaTesto(QWidget* owner) {
+    auto* m = new QPlainTextEdit(owner);
+    m->setReadOnly(true);
+    m->setLineWrapMode(QPlainTextEdit::NoWrap);
+    return m;
+}
+
+QHBoxLayout* rigaFile(QPushButton* scegli, QLineEdit* percorso) {
+    percorso->setReadOnly(true);
+    scegli->setAutoDefault(false);
+    auto* riga = new QHBoxLayout;
+    riga->addWidget(scegli);
+    riga->addWidget(percorso, 1);
+    return riga;
+}
+
+QHBoxLayout* rigaComandi(QCheckBox* opzione, const QList<QPushButton*>& bottoni) {
+    auto* riga = new QHBoxLayout;
+    riga->addWidget(opzione);
+    riga->addStretch();
+    for (QPushButton* b : bottoni) {
+        b->setAutoDefault(false);
+        riga->addWidget(b);
+    }
+    return riga;
+}
+
+bool scegliFile(Prompter& prompter, QLineEdit* percorso) {
+    QString p = percorso->text();
+    if (!prompter.chooseOpenFile(QStringLiteral("Selezione file"),
+                                 QStringLiteral("File CSV (*.csv *.txt);;Tutti i file (*)"), p))
+        return false;
+    percorso->setText(p);
+    return true;
+}
+
+}  // namespace qg::ControlliImportazione
