@@ -94,13 +94,13 @@ void xlsxNudo(fb::Database& db, const QString& cartella) {
             const fb::Field f = st.field(i);
             if (f.isNull()) continue;
             const lxw_col_t c = lxw_col_t(i);
-            switch (f.info().sqltype) {
-                case SQL_TEXT:
-                case SQL_VARYING:
+            switch (f.type().kind) {
+                case fb::Kind::Char:
+                case fb::Kind::Varchar:
                     worksheet_write_string(ws, r, c, f.asString().c_str(), nullptr);
                     break;
-                case SQL_TYPE_DATE:
-                case SQL_TIMESTAMP: {
+                case fb::Kind::Date:
+                case fb::Kind::Timestamp: {
                     const fb::Timestamp t = f.asTimestamp();
                     lxw_datetime d{t.date.year, t.date.month,  t.date.day,
                                    t.time.hour, t.time.minute, double(t.time.second)};

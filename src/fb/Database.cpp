@@ -1,5 +1,7 @@
 #include "fb/Database.h"
 
+#include "fb/ClientApi.h"
+
 #include "fb/Error.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"

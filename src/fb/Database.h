@@ -1,13 +1,12 @@
 #pragma once
 // A connection to one Firebird database: a local path (embedded engine, in this
 // process), "host:path" or "host/port:path" (a server).
-#include <ibase.h>
-
 #include <memory>
 #include <set>
 #include <string>
 
 #include "fb/Codec.h"
+#include "fb/Types.h"
 
 namespace fb {
 
@@ -57,7 +56,7 @@ public:
     // and rolling back) calls this once, before it opens anything.
     static void keepAttachmentsOnSignals();
 
-    isc_db_handle* handle() noexcept { return &handle_; }
+    ApiHandle* handle() noexcept { return &handle_; }
 
     // Bookkeeping so that a disconnect ends the transactions and statements
     // that still refer to this attachment.
@@ -75,7 +74,7 @@ private:
     std::string password_;
     std::string role_;
     std::unique_ptr<Codec> codec_;
-    isc_db_handle handle_ = 0;
+    ApiHandle handle_ = 0;
     std::unique_ptr<Transaction> defaultTransaction_;
     std::set<Transaction*> transactions_;
     std::set<Statement*> statements_;

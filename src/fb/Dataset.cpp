@@ -1,5 +1,7 @@
 #include "fb/Dataset.h"
 
+#include "fb/ClientApi.h"
+
 #include <algorithm>
 #include <cctype>
 #include <numeric>
@@ -56,7 +58,7 @@ int defaultDisplayWidth(const FieldDef& f) {
 }  // namespace
 
 Dataset::Dataset(Database& db, Transaction& tr) : db_(&db), tr_(&tr), select_(db, tr) {
-    blobReader_ = [this](const ISC_QUAD& id, bool text) { return select_.readBlob(id, text); };
+    blobReader_ = [this](const BlobId& id, bool text) { return select_.readBlob(id, text); };
 }
 
 Dataset::Dataset(Database& db) : Dataset(db, db.defaultTransaction()) {}

@@ -1,6 +1,6 @@
 #include "fb/Error.h"
 
-#include <ibase.h>
+#include "fb/ClientApi.h"
 
 #include <cerrno>
 #include <cstring>
@@ -99,6 +99,10 @@ bool Error::isNetworkFailure() const noexcept {
 
 bool Error::isLockConflict() const noexcept {
     return hasGds(isc_lock_conflict) || hasGds(isc_update_conflict) || hasGds(isc_deadlock);
+}
+
+bool Error::isDuplicateKey() const noexcept {
+    return hasGds(isc_unique_key_violation) || hasGds(isc_no_dup);
 }
 
 bool Error::isCancelled() const noexcept { return hasGds(isc_cancelled); }

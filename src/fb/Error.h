@@ -38,6 +38,8 @@ public:
     bool isNetworkFailure() const noexcept;
     // A lock conflict or an update conflict with another transaction.
     bool isLockConflict() const noexcept;
+    // A unique or primary key refused a duplicate value.
+    bool isDuplicateKey() const noexcept;
     // The statement was stopped by Database::cancelOperation().
     bool isCancelled() const noexcept;
     // The attachment is gone (network failure, server shut down): nothing more can

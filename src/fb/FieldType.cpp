@@ -1,5 +1,7 @@
 #include "fb/FieldType.h"
 
+#include "fb/ClientApi.h"
+
 #include "fb/Statement.h"
 
 namespace fb {

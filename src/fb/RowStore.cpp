@@ -1,5 +1,7 @@
 #include "fb/RowStore.h"
 
+#include "fb/ClientApi.h"
+
 #include <cstring>
 
 #include "fb/Codec.h"
@@ -128,7 +130,8 @@ const char* RowStore::store(const std::string& encoded) {
     return p;
 }
 
-void RowStore::appendMessage(const XSQLDA& message) {
+void RowStore::appendMessage(const Sqlda& area) {
+    const XSQLDA& message = *sqlda(&area);
     std::string& out = scratch_;
     out.assign(bitmapBytes_, '\0');
     for (size_t i = 0; i < cols_.size(); ++i) {
@@ -382,7 +385,7 @@ Value RowStore::value(int row, int col, const BlobReader& readBlob) const {
         case SQL_BOOLEAN: return Value(*p != 0);
         case SQL_BLOB: {
             if (*p++ == 0) {
-                ISC_QUAD id;
+                BlobId id;
                 std::memcpy(&id, p, sizeof id);
                 if (!readBlob) throw Error("Lettura del blob non disponibile");
                 return Value(Blob{readBlob(id, c.textBlob), c.textBlob});
@@ -394,7 +397,7 @@ Value RowStore::value(int row, int col, const BlobReader& readBlob) const {
     return {};
 }
 
-bool RowStore::blobId(int row, int col, ISC_QUAD& id) const {
+bool RowStore::blobId(int row, int col, BlobId& id) const {
     if (cols_.at(size_t(col)).sqltype != SQL_BLOB || isNull(row, col)) return false;
     const char* p = cell(row, col);
     if (*p++ != 0) return false;

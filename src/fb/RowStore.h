@@ -16,8 +16,6 @@
 // Text is kept in the connection character set and decoded to UTF-8 when read.
 // A vector of row pointers gives random access. Rewriting a row appends its new
 // encoding and repoints the row; the old bytes stay until clear().
-#include <ibase.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,7 +32,7 @@ class Codec;
 class RowStore {
 public:
     // Reads the contents of a blob id: (id, text) -> bytes (UTF-8 for text).
-    using BlobReader = std::function<std::string(const ISC_QUAD&, bool)>;
+    using BlobReader = std::function<std::string(const BlobId&, bool)>;
 
     RowStore() = default;
     RowStore(const RowStore&) = delete;
@@ -49,7 +47,7 @@ public:
     int columnCount() const noexcept { return int(cols_.size()); }
 
     // Appends the row that the output message of a statement holds.
-    void appendMessage(const XSQLDA& message);
+    void appendMessage(const Sqlda& message);
     // Encodes values (one per column, already of the column's kind) as a new row
     // at position `at` (size() appends).
     void insertRow(int at, const std::vector<Value>& values);
@@ -60,7 +58,7 @@ public:
     bool isNull(int row, int col) const;
     Value value(int row, int col, const BlobReader& readBlob) const;
     // The blob id of a column that holds one; false when null or held inline.
-    bool blobId(int row, int col, ISC_QUAD& id) const;
+    bool blobId(int row, int col, BlobId& id) const;
 
     // Bytes held: blocks, row index and bookkeeping.
     size_t memoryBytes() const noexcept;

@@ -1,14 +1,18 @@
 #include "fb/Statement.h"
 
+#include "fb/ClientApi.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 
 #include "fb/Codec.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
+#include "fb/FieldType.h"
 #include "fb/Transaction.h"
 
 namespace fb {
@@ -19,13 +23,13 @@ constexpr short kTypeMask = ~short(1);
 
 size_t alignUp(size_t n, size_t a) { return (n + a - 1) / a * a; }
 
-XSQLDA* allocXsqlda(int n) {
+Sqlda* allocXsqlda(int n) {
     if (n < 1) n = 1;
     auto* p = static_cast<XSQLDA*>(std::calloc(1, XSQLDA_LENGTH(n)));
     if (!p) throw std::bad_alloc();
     p->version = SQLDA_VERSION1;
     p->sqln = short(n);
-    return p;
+    return reinterpret_cast<Sqlda*>(p);
 }
 
 std::string upper(std::string s) {
@@ -46,12 +50,6 @@ const int64_t kPow10[19] = {1LL, 10LL, 100LL, 1000LL, 10000LL, 100000LL, 1000000
 }  // namespace
 
 // ---------------------------------------------------------------- FieldInfo
-
-bool FieldInfo::isDecimal() const {
-    return (sqltype == SQL_SHORT || sqltype == SQL_LONG || sqltype == SQL_INT64) && scale < 0;
-}
-
-bool FieldInfo::isText() const { return sqltype == SQL_TEXT || sqltype == SQL_VARYING; }
 
 int FieldInfo::charLength() const {
     switch (sqltype) {
@@ -77,7 +75,7 @@ int FieldInfo::charLength() const {
 
 // ---------------------------------------------------------------- Statement
 
-void Statement::XsqldaDeleter::operator()(XSQLDA* p) const noexcept { std::free(p); }
+void Statement::SqldaDeleter::operator()(Sqlda* p) const noexcept { std::free(p); }
 
 Statement::Statement(Database& db, Transaction& tr) : db_(&db), tr_(&tr) { db_->registerStatement(this); }
 
@@ -166,6 +164,7 @@ void Statement::unprepare() noexcept {
     type_ = StatementType::Unknown;
     out_.reset();
     in_.reset();
+    inCount_ = 0;
     fields_.clear();
     paramInfos_.clear();
     paramNames_.clear();
@@ -243,7 +242,7 @@ void Statement::prepare() {
 
     out_.reset(allocXsqlda(16));
     std::string wire = db_->codec().fromUtf8(text);
-    if (isc_dsql_prepare(status, tr_->handle(), &handle_, 0, wire.c_str(), 3, out_.get())) {
+    if (isc_dsql_prepare(status, tr_->handle(), &handle_, 0, wire.c_str(), 3, sqlda(out_.get()))) {
         Error e = Error::fromStatus(status);
         unprepare();
         throw e;
@@ -264,14 +263,15 @@ void Statement::prepare() {
 
 void Statement::describeOutput() {
     ISC_STATUS_ARRAY status;
-    if (out_->sqld > out_->sqln) {
-        out_.reset(allocXsqlda(out_->sqld));
-        if (isc_dsql_describe(status, &handle_, 1, out_.get())) throw Error::fromStatus(status);
+    if (sqlda(out_.get())->sqld > sqlda(out_.get())->sqln) {
+        out_.reset(allocXsqlda(sqlda(out_.get())->sqld));
+        if (isc_dsql_describe(status, &handle_, 1, sqlda(out_.get()))) throw Error::fromStatus(status);
     }
-    const int n = out_->sqld;
+    XSQLDA* out = sqlda(out_.get());
+    const int n = out->sqld;
     size_t size = 0;
     for (int i = 0; i < n; ++i) {
-        XSQLVAR& v = out_->sqlvar[i];
+        XSQLVAR& v = out->sqlvar[i];
         size_t len = size_t(v.sqllen) + ((v.sqltype & kTypeMask) == SQL_VARYING ? 2 : 0);
         size = alignUp(size, 8) + len;
     }
@@ -280,8 +280,11 @@ void Statement::describeOutput() {
     size = 0;
     fields_.clear();
     fields_.reserve(size_t(n));
+    // The upper-case names given so far, for the renaming of repeated names.
+    std::unordered_set<std::string> taken;
+    taken.reserve(size_t(n) * 2);
     for (int i = 0; i < n; ++i) {
-        XSQLVAR& v = out_->sqlvar[i];
+        XSQLVAR& v = out->sqlvar[i];
         size_t len = size_t(v.sqllen) + ((v.sqltype & kTypeMask) == SQL_VARYING ? 2 : 0);
         size = alignUp(size, 8);
         v.sqldata = outBuf_.data() + size;
@@ -299,17 +302,14 @@ void Statement::describeOutput() {
         f.scale = v.sqlscale;
         f.length = v.sqllen;
         f.nullable = true;
-        // Two columns with the same name: the second is NAME_1, the third NAME_2.
-        std::string base = f.alias.empty() ? f.field : f.alias;
+        f.type = columnType(f);
+        // Two columns with the same name: the second is NAME_1, the third NAME_2, each
+        // skipping a name already taken.
+        const std::string base = f.alias.empty() ? f.field : f.alias;
         std::string name = base;
-        for (int k = 1;; ++k) {
-            bool clash = false;
-            for (const auto& g : fields_)
-                if (upper(g.name) == upper(name)) clash = true;
-            if (!clash) break;
-            name = base + "_" + std::to_string(k);
-        }
-        f.name = name;
+        for (int k = 1; taken.count(upper(name)); ++k) name = base + "_" + std::to_string(k);
+        taken.insert(upper(name));
+        f.name = std::move(name);
         fields_.push_back(std::move(f));
     }
 }
@@ -317,22 +317,25 @@ void Statement::describeOutput() {
 void Statement::describeInput() {
     ISC_STATUS_ARRAY status;
     in_.reset(allocXsqlda(8));
-    if (isc_dsql_describe_bind(status, &handle_, 1, in_.get())) throw Error::fromStatus(status);
-    if (in_->sqld > in_->sqln) {
-        in_.reset(allocXsqlda(in_->sqld));
-        if (isc_dsql_describe_bind(status, &handle_, 1, in_.get())) throw Error::fromStatus(status);
+    if (isc_dsql_describe_bind(status, &handle_, 1, sqlda(in_.get()))) throw Error::fromStatus(status);
+    if (sqlda(in_.get())->sqld > sqlda(in_.get())->sqln) {
+        in_.reset(allocXsqlda(sqlda(in_.get())->sqld));
+        if (isc_dsql_describe_bind(status, &handle_, 1, sqlda(in_.get()))) throw Error::fromStatus(status);
     }
-    const int n = in_->sqld;
+    XSQLDA* in = sqlda(in_.get());
+    const int n = in->sqld;
+    inCount_ = n;
     inBufs_.assign(size_t(n), {});
     inInd_.assign(size_t(std::max(n, 1)), -1);
     paramInfos_.clear();
     for (int i = 0; i < n; ++i) {
-        XSQLVAR& v = in_->sqlvar[i];
+        XSQLVAR& v = in->sqlvar[i];
         FieldInfo f;
         f.sqltype = short(v.sqltype & kTypeMask);
         f.subtype = v.sqlsubtype;
         f.scale = v.sqlscale;
         f.length = v.sqllen;
+        f.type = columnType(f);
         paramInfos_.push_back(f);
         // Every parameter starts as NULL.
         v.sqltype |= 1;
@@ -352,15 +355,15 @@ void Statement::execute() {
     tr_->ensureStarted();
     close();
     ISC_STATUS_ARRAY status;
-    XSQLDA* in = in_ && in_->sqld ? in_.get() : nullptr;
+    XSQLDA* in = inCount_ ? sqlda(in_.get()) : nullptr;
     if (type_ == StatementType::Select || type_ == StatementType::SelectForUpdate) {
         if (isc_dsql_execute(status, tr_->handle(), &handle_, 3, in)) throw Error::fromStatus(status);
         open_ = true;
         eof_ = false;
         next();
-    } else if (out_ && out_->sqld > 0) {
+    } else if (out_ && sqlda(out_.get())->sqld > 0) {
         // EXECUTE PROCEDURE and statements with RETURNING: one row of output.
-        if (isc_dsql_execute2(status, tr_->handle(), &handle_, 3, in, out_.get()))
+        if (isc_dsql_execute2(status, tr_->handle(), &handle_, 3, in, sqlda(out_.get())))
             throw Error::fromStatus(status);
         eof_ = false;
     } else {
@@ -375,7 +378,7 @@ bool Statement::next() {
         return false;
     }
     ISC_STATUS_ARRAY status;
-    ISC_STATUS rc = isc_dsql_fetch(status, &handle_, 3, out_.get());
+    ISC_STATUS rc = isc_dsql_fetch(status, &handle_, 3, sqlda(out_.get()));
     if (rc == 100) {
         eof_ = true;
         close();
@@ -479,12 +482,8 @@ void Statement::clearParams() {
     for (auto& ind : inInd_) ind = -1;
 }
 
-const XSQLVAR& Statement::outVar(int i) const { return out_->sqlvar[i]; }
-
-XSQLVAR& Statement::inVar(int pos) { return in_->sqlvar[pos]; }
-
-std::string Statement::readBlob(const ISC_QUAD& idIn, bool text) {
-    ISC_QUAD id = idIn;
+std::string Statement::readBlob(const BlobId& idIn, bool text) {
+    ISC_QUAD id = toQuad(idIn);
     isc_blob_handle blob = 0;
     ISC_STATUS_ARRAY status;
     if (isc_open_blob2(status, db_->handle(), tr_->handle(), &blob, &id, 0, nullptr))
@@ -512,7 +511,7 @@ std::string Statement::readBlob(const ISC_QUAD& idIn, bool text) {
     return text ? db_->codec().toUtf8(bytes) : bytes;
 }
 
-ISC_QUAD Statement::writeBlob(const std::string& bytes, short subtype) {
+BlobId Statement::writeBlob(const std::string& bytes, short subtype) {
     ISC_QUAD id{};
     isc_blob_handle blob = 0;
     ISC_STATUS_ARRAY status;
@@ -546,92 +545,127 @@ ISC_QUAD Statement::writeBlob(const std::string& bytes, short subtype) {
         off += chunk;
     }
     if (isc_close_blob(status, &blob)) throw Error::fromStatus(status);
-    return id;
+    return fromQuad(id);
 }
 
 // ---------------------------------------------------------------- Field
 
 const FieldInfo& Field::info() const { return st_->fields_[size_t(index_)]; }
 
-const XSQLVAR& Field::raw() const { return st_->outVar(index_); }
+bool Field::isNull() const { return st_->eof_ || st_->outInd_[size_t(index_)] < 0; }
 
-bool Field::isNull() const {
-    const XSQLVAR& v = raw();
-    return st_->eof_ || (v.sqlind && *v.sqlind < 0);
+const char* Field::data(Kind a, Kind b, Kind c) const {
+    const Kind k = type().kind;
+    if (k == Kind::Null || (k != a && k != b && k != c))
+        throw Error("Lettura non adatta al tipo del campo " + name() + " (" + std::string(kindName(k)) +
+                    ")");
+    return sqlda(st_->out_.get())->sqlvar[index_].sqldata;
 }
+
+int64_t Field::integer() const {
+    const char* d = data(Kind::SmallInt, Kind::Integer, Kind::BigInt);
+    switch (type().kind) {
+        case Kind::SmallInt: {
+            int16_t t;
+            std::memcpy(&t, d, 2);
+            return t;
+        }
+        case Kind::Integer: {
+            int32_t t;
+            std::memcpy(&t, d, 4);
+            return t;
+        }
+        default: {
+            int64_t t;
+            std::memcpy(&t, d, 8);
+            return t;
+        }
+    }
+}
+
+double Field::real() const {
+    const char* d = data(Kind::Float, Kind::Double);
+    if (type().kind == Kind::Float) {
+        float f;
+        std::memcpy(&f, d, 4);
+        return double(f);
+    }
+    double f;
+    std::memcpy(&f, d, 8);
+    return f;
+}
+
+std::string_view Field::bytes() const {
+    const char* d = data(Kind::Char, Kind::Varchar);
+    if (type().kind == Kind::Char) return std::string_view(d, size_t(info().length));
+    uint16_t len;
+    std::memcpy(&len, d, 2);
+    return std::string_view(d + 2, len);
+}
+
+void Field::appendText(std::string& out) const {
+    const std::string_view b = bytes();
+    if (type().isOctets())
+        out.append(b);
+    else
+        st_->db_->codec().appendUtf8(out, b);
+}
+
+Date Field::date() const {
+    ISC_DATE x;
+    std::memcpy(&x, data(Kind::Date), sizeof x);
+    return Date::fromFirebirdDays(x);
+}
+
+Time Field::time() const {
+    ISC_TIME x;
+    std::memcpy(&x, data(Kind::Time), sizeof x);
+    return Time::fromFirebirdTime(x);
+}
+
+Timestamp Field::timestamp() const {
+    ISC_TIMESTAMP x;
+    std::memcpy(&x, data(Kind::Timestamp), sizeof x);
+    return Timestamp{Date::fromFirebirdDays(x.timestamp_date), Time::fromFirebirdTime(x.timestamp_time)};
+}
+
+bool Field::boolean() const { return *reinterpret_cast<const unsigned char*>(data(Kind::Boolean)) != 0; }
+
+BlobId Field::blobId() const {
+    BlobId id;
+    std::memcpy(&id, data(Kind::TextBlob, Kind::BinaryBlob), sizeof id);
+    return id;
+}
+
+std::string Field::blob() const { return st_->readBlob(blobId(), type().kind == Kind::TextBlob); }
 
 Value Field::value() const {
     if (isNull()) return {};
-    const XSQLVAR& v = raw();
-    const short type = short(v.sqltype & kTypeMask);
-    const char* d = v.sqldata;
-    switch (type) {
-        case SQL_TEXT: {
-            if ((v.sqlsubtype & 0xFF) == 1) return Value(std::string(d, size_t(v.sqllen)));
-            return Value(st_->db_->codec().toUtf8(std::string_view(d, size_t(v.sqllen))));
+    const ColumnType& t = type();
+    switch (t.kind) {
+        case Kind::Char:
+        case Kind::Varchar: {
+            const std::string_view b = bytes();
+            if (t.isOctets()) return Value(std::string(b));
+            return Value(st_->db_->codec().toUtf8(b));
         }
-        case SQL_VARYING: {
-            uint16_t len;
-            std::memcpy(&len, d, 2);
-            if ((v.sqlsubtype & 0xFF) == 1) return Value(std::string(d + 2, len));
-            return Value(st_->db_->codec().toUtf8(std::string_view(d + 2, len)));
-        }
-        case SQL_SHORT:
-        case SQL_LONG:
-        case SQL_INT64: {
-            int64_t x;
-            if (type == SQL_SHORT) {
-                int16_t t;
-                std::memcpy(&t, d, 2);
-                x = t;
-            } else if (type == SQL_LONG) {
-                int32_t t;
-                std::memcpy(&t, d, 4);
-                x = t;
-            } else {
-                std::memcpy(&x, d, 8);
-            }
-            if (v.sqlscale < 0) return Value(Decimal{x, -v.sqlscale});
-            if (v.sqlscale > 0) return Value(x * kPow10[std::min<int>(v.sqlscale, 18)]);
+        case Kind::SmallInt:
+        case Kind::Integer:
+        case Kind::BigInt: {
+            const int64_t x = integer();
+            if (t.scale > 0) return Value(Decimal{x, t.scale});
+            if (t.scale < 0) return Value(x * kPow10[std::min(-t.scale, 18)]);
             return Value(x);
         }
-        case SQL_FLOAT: {
-            float f;
-            std::memcpy(&f, d, 4);
-            return Value(double(f));
-        }
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT: {
-            double f;
-            std::memcpy(&f, d, 8);
-            return Value(f);
-        }
-        case SQL_TYPE_DATE: {
-            ISC_DATE x;
-            std::memcpy(&x, d, sizeof x);
-            return Value(Date::fromFirebirdDays(x));
-        }
-        case SQL_TYPE_TIME: {
-            ISC_TIME x;
-            std::memcpy(&x, d, sizeof x);
-            return Value(Time::fromFirebirdTime(x));
-        }
-        case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP x;
-            std::memcpy(&x, d, sizeof x);
-            return Value(Timestamp{Date::fromFirebirdDays(x.timestamp_date),
-                                   Time::fromFirebirdTime(x.timestamp_time)});
-        }
-        case SQL_BOOLEAN:
-            return Value(bool(*reinterpret_cast<const unsigned char*>(d)));
-        case SQL_BLOB: {
-            ISC_QUAD id;
-            std::memcpy(&id, d, sizeof id);
-            bool text = v.sqlsubtype == isc_blob_text;
-            return Value(Blob{st_->readBlob(id, text), text});
-        }
-        default:
-            throw Error("Tipo di campo non gestito: " + std::to_string(type));
+        case Kind::Float:
+        case Kind::Double: return Value(real());
+        case Kind::Date: return Value(date());
+        case Kind::Time: return Value(time());
+        case Kind::Timestamp: return Value(timestamp());
+        case Kind::Boolean: return Value(boolean());
+        case Kind::TextBlob:
+        case Kind::BinaryBlob: return Value(Blob{blob(), t.kind == Kind::TextBlob});
+        default: throw Error("Tipo di campo non gestito: " + std::to_string(info().sqltype));
     }
 }
 
@@ -640,7 +674,7 @@ int64_t Field::asInt64() const { return value().asInt64(); }
 double Field::asDouble() const { return value().asDouble(); }
 Decimal Field::asDecimal() const {
     Value x = value();
-    if (x.kind() == Value::Kind::Decimal) return x.asDecimal(-raw().sqlscale);
+    if (x.kind() == Value::Kind::Decimal) return x.asDecimal(type().scale);
     return x.asDecimal(0);
 }
 Date Field::asDate() const { return value().asDate(); }
@@ -678,15 +712,15 @@ void bind(XSQLVAR& v, std::vector<char>& buf, short type, short len, const void*
 }  // namespace
 
 void Param::setNull() {
-    for (int p : pos_) *st_->inVar(p).sqlind = -1;
+    for (int p : pos_) *sqlda(st_->in_.get())->sqlvar[p].sqlind = -1;
 }
 
 void Param::setString(const std::string& utf8) {
     for (int p : pos_) {
         const FieldInfo& info = st_->paramInfos_[size_t(p)];
-        XSQLVAR& v = st_->inVar(p);
+        XSQLVAR& v = sqlda(st_->in_.get())->sqlvar[p];
         if (info.sqltype == SQL_BLOB) {
-            ISC_QUAD id = st_->writeBlob(utf8, info.subtype == isc_blob_text ? isc_blob_text : 0);
+            ISC_QUAD id = toQuad(st_->writeBlob(utf8, info.subtype == isc_blob_text ? isc_blob_text : 0));
             bind(v, st_->inBufs_[size_t(p)], SQL_BLOB, sizeof id, &id, sizeof id, 0, info.subtype);
             continue;
         }
@@ -705,41 +739,41 @@ void Param::setString(const std::string& utf8) {
 
 void Param::setInt64(int64_t x) {
     for (int p : pos_)
-        bind(st_->inVar(p), st_->inBufs_[size_t(p)], SQL_INT64, 8, &x, 8);
+        bind(sqlda(st_->in_.get())->sqlvar[p], st_->inBufs_[size_t(p)], SQL_INT64, 8, &x, 8);
 }
 
 void Param::setDouble(double x) {
     for (int p : pos_)
-        bind(st_->inVar(p), st_->inBufs_[size_t(p)], SQL_DOUBLE, 8, &x, 8);
+        bind(sqlda(st_->in_.get())->sqlvar[p], st_->inBufs_[size_t(p)], SQL_DOUBLE, 8, &x, 8);
 }
 
 void Param::setDecimal(Decimal x) {
     for (int p : pos_)
-        bind(st_->inVar(p), st_->inBufs_[size_t(p)], SQL_INT64, 8, &x.value, 8, short(-x.scale));
+        bind(sqlda(st_->in_.get())->sqlvar[p], st_->inBufs_[size_t(p)], SQL_INT64, 8, &x.value, 8, short(-x.scale));
 }
 
 void Param::setDate(Date x) {
     ISC_DATE d = x.toFirebirdDays();
     for (int p : pos_)
-        bind(st_->inVar(p), st_->inBufs_[size_t(p)], SQL_TYPE_DATE, sizeof d, &d, sizeof d);
+        bind(sqlda(st_->in_.get())->sqlvar[p], st_->inBufs_[size_t(p)], SQL_TYPE_DATE, sizeof d, &d, sizeof d);
 }
 
 void Param::setTime(Time x) {
     ISC_TIME t = x.toFirebirdTime();
     for (int p : pos_)
-        bind(st_->inVar(p), st_->inBufs_[size_t(p)], SQL_TYPE_TIME, sizeof t, &t, sizeof t);
+        bind(sqlda(st_->in_.get())->sqlvar[p], st_->inBufs_[size_t(p)], SQL_TYPE_TIME, sizeof t, &t, sizeof t);
 }
 
 void Param::setTimestamp(Timestamp x) {
     ISC_TIMESTAMP ts{x.date.toFirebirdDays(), x.time.toFirebirdTime()};
     for (int p : pos_)
-        bind(st_->inVar(p), st_->inBufs_[size_t(p)], SQL_TIMESTAMP, sizeof ts, &ts, sizeof ts);
+        bind(sqlda(st_->in_.get())->sqlvar[p], st_->inBufs_[size_t(p)], SQL_TIMESTAMP, sizeof ts, &ts, sizeof ts);
 }
 
 void Param::setBool(bool x) {
     unsigned char b = x ? 1 : 0;
     for (int p : pos_)
-        bind(st_->inVar(p), st_->inBufs_[size_t(p)], SQL_BOOLEAN, 1, &b, 1);
+        bind(sqlda(st_->in_.get())->sqlvar[p], st_->inBufs_[size_t(p)], SQL_BOOLEAN, 1, &b, 1);
 }
 
 void Param::setBlob(const std::string& bytes) {
@@ -750,8 +784,8 @@ void Param::setBlob(const std::string& bytes) {
             continue;
         }
         short sub = info.subtype == isc_blob_text ? isc_blob_text : info.subtype;
-        ISC_QUAD id = st_->writeBlob(bytes, sub);
-        bind(st_->inVar(p), st_->inBufs_[size_t(p)], SQL_BLOB, sizeof id, &id, sizeof id, 0, info.subtype);
+        ISC_QUAD id = toQuad(st_->writeBlob(bytes, sub));
+        bind(sqlda(st_->in_.get())->sqlvar[p], st_->inBufs_[size_t(p)], SQL_BLOB, sizeof id, &id, sizeof id, 0, info.subtype);
     }
 }
 

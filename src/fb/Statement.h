@@ -3,14 +3,14 @@
 // parameters are written ":NAME" (scanning can be turned off for EXECUTE BLOCK
 // and texts with literal colons). For a SELECT the first row is current right
 // after execute(); next() moves on; eof() tells when no row is current.
-#include <ibase.h>
-
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "fb/Kind.h"
 #include "fb/Types.h"
 #include "fb/Value.h"
 
@@ -20,21 +20,25 @@ class Database;
 class Transaction;
 class Statement;
 
+// The kinds of statement, numbered as the server's statement-type answer numbers them.
 enum class StatementType {
     Unknown = 0,
-    Select = isc_info_sql_stmt_select,
-    Insert = isc_info_sql_stmt_insert,
-    Update = isc_info_sql_stmt_update,
-    Delete = isc_info_sql_stmt_delete,
-    Ddl = isc_info_sql_stmt_ddl,
-    ExecProcedure = isc_info_sql_stmt_exec_procedure,
-    SelectForUpdate = isc_info_sql_stmt_select_for_upd,
-    StartTrans = isc_info_sql_stmt_start_trans,
-    Commit = isc_info_sql_stmt_commit,
-    Rollback = isc_info_sql_stmt_rollback,
-    SetGenerator = isc_info_sql_stmt_set_generator,
-    SavePoint = isc_info_sql_stmt_savepoint,
+    Select = 1,
+    Insert = 2,
+    Update = 3,
+    Delete = 4,
+    Ddl = 5,
+    ExecProcedure = 8,
+    StartTrans = 9,
+    Commit = 10,
+    Rollback = 11,
+    SelectForUpdate = 12,
+    SetGenerator = 13,
+    SavePoint = 14,
 };
+
+// The message area of a prepared statement, opaque above this layer.
+struct Sqlda;
 
 // Description of one result column or parameter.
 struct FieldInfo {
@@ -43,15 +47,17 @@ struct FieldInfo {
     std::string field;     // origin column, when there is one
     std::string relation;  // origin table, when there is one
     std::string owner;
-    short sqltype = 0;     // SQL_TEXT, SQL_VARYING, ... without the null flag
+    ColumnType type;       // what the column is: the rest of the program reads this
+    // The server's own description, for this layer's message handling.
+    short sqltype = 0;     // the client library's type code, without the null flag
     short subtype = 0;     // blob sub-type, or character set id of text
     short scale = 0;       // 0 or negative
-    short length = 0;      // bytes in the message
+    short length = 0;      // bytes in the message (8 for a blob id)
     bool nullable = true;
     int charLength() const;  // characters for text, digits for numbers (approximate)
-    bool isDecimal() const;  // scaled integer (NUMERIC/DECIMAL)
-    bool isText() const;
-    bool isBlob() const { return sqltype == SQL_BLOB; }
+    bool isDecimal() const { return type.isScaled(); }  // scaled integer (NUMERIC/DECIMAL)
+    bool isText() const { return type.isText(); }
+    bool isBlob() const { return type.isBlob(); }
 };
 
 // A read-only view of one column of the current row.
@@ -60,7 +66,26 @@ public:
     Field(Statement& st, int index) : st_(&st), index_(index) {}
     const FieldInfo& info() const;
     const std::string& name() const { return info().name; }
+    const ColumnType& type() const { return info().type; }
     bool isNull() const;
+
+    // Typed reads straight from the fetch buffer, never through text. Each one serves
+    // the kinds named beside it and throws fb::Error on any other; none of them looks
+    // at NULL (ask isNull() first: a NULL cell reads as zero or empty).
+    int64_t integer() const;        // SmallInt, Integer, BigInt: the stored integer, before
+                                    // its scale (type().scale digits after the point)
+    double real() const;            // Float, Double
+    std::string_view bytes() const; // Char (with its padding), Varchar: the bytes in the
+                                    // connection character set, valid until the next fetch
+    void appendText(std::string& out) const;  // Char, Varchar: appended as UTF-8 (OCTETS as is)
+    Date date() const;              // Date
+    Time time() const;              // Time
+    Timestamp timestamp() const;    // Timestamp
+    bool boolean() const;           // Boolean
+    BlobId blobId() const;          // TextBlob, BinaryBlob
+    std::string blob() const;       // TextBlob (UTF-8), BinaryBlob (bytes): read in full
+
+    // Conversions through a Value.
     std::string asString() const;  // UTF-8; numbers with a point; dates yyyy-mm-dd
     int64_t asInt64() const;
     double asDouble() const;
@@ -70,10 +95,11 @@ public:
     Timestamp asTimestamp() const;
     bool asBool() const;
     Value value() const;           // a self-contained copy (blobs read in full)
-    // Raw access for the dataset: the message buffer of the column.
-    const XSQLVAR& raw() const;
 
 private:
+    // The column's bytes in the fetch buffer, after checking that its kind is one of these.
+    const char* data(Kind a, Kind b = Kind::Null, Kind c = Kind::Null) const;
+
     Statement* st_;
     int index_;
 };
@@ -149,15 +175,16 @@ public:
     Field field(int i);
     Field field(const std::string& name);  // throws fb::Error when absent
 
-    int paramCount() const noexcept { return in_ ? in_->sqld : 0; }
+    int paramCount() const noexcept { return inCount_; }
     const std::vector<std::string>& paramNames() const noexcept { return paramNames_; }
     Param param(const std::string& name);  // throws when absent
     Param paramAt(int position);
     void clearParams();  // every parameter back to NULL
 
-    // Low-level access for the dataset.
-    const XSQLDA* outputArea() const noexcept { return out_.get(); }
-    std::string readBlob(const ISC_QUAD& id, bool text);
+    // The output message, for the dataset's row store.
+    const Sqlda* outputArea() const noexcept { return out_.get(); }
+    // The contents of a blob this statement's transaction can see (text as UTF-8).
+    std::string readBlob(const BlobId& id, bool text);
     void forget() noexcept;  // the attachment went away
     void orphan() noexcept;  // the database object went away
 
@@ -170,9 +197,7 @@ private:
     void describeOutput();
     void describeInput();
     std::string parsedSql() const;
-    XSQLVAR& inVar(int pos);
-    ISC_QUAD writeBlob(const std::string& bytes, short subtype);
-    const XSQLVAR& outVar(int i) const;
+    BlobId writeBlob(const std::string& bytes, short subtype);
 
     Database* db_;
     Transaction* tr_;
@@ -182,13 +207,14 @@ private:
     bool open_ = false;
     bool eof_ = true;
     StatementType type_ = StatementType::Unknown;
-    isc_stmt_handle handle_ = 0;
+    ApiHandle handle_ = 0;
 
-    struct XsqldaDeleter {
-        void operator()(XSQLDA* p) const noexcept;
+    struct SqldaDeleter {
+        void operator()(Sqlda* p) const noexcept;
     };
-    std::unique_ptr<XSQLDA, XsqldaDeleter> out_;
-    std::unique_ptr<XSQLDA, XsqldaDeleter> in_;
+    std::unique_ptr<Sqlda, SqldaDeleter> out_;
+    std::unique_ptr<Sqlda, SqldaDeleter> in_;
+    int inCount_ = 0;
     std::vector<char> outBuf_;
     std::vector<short> outInd_;
     std::vector<std::vector<char>> inBufs_;

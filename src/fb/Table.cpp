@@ -1,5 +1,7 @@
 #include "fb/Table.h"
 
+#include "fb/ClientApi.h"
+
 #include <cctype>
 
 #include "fb/Error.h"

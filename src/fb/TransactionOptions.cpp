@@ -1,6 +1,6 @@
 #include "fb/TransactionOptions.h"
 
-#include <ibase.h>
+#include "fb/ClientApi.h"
 
 namespace fb {
 

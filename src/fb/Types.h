@@ -5,6 +5,18 @@
 
 namespace fb {
 
+// A handle of the client library (attachment, transaction, statement, blob) as the
+// headers of this layer hold it; the .cpp files check that it is the library's own type.
+using ApiHandle = unsigned int;
+
+// The id of a blob as a row carries it; its contents are read through the statement
+// or dataset that fetched it.
+struct BlobId {
+    int32_t high = 0;
+    uint32_t low = 0;
+    bool operator==(const BlobId&) const = default;
+};
+
 struct Date {
     int year = 0, month = 0, day = 0;
     bool operator==(const Date&) const = default;

@@ -1,11 +1,12 @@
 #include "report/SorgenteStampaDataset.h"
 
-#include <ibase.h>
 
 #include <QDate>
 #include <QDateTime>
 
 #include "core/common/Formats.h"
+#include "core/session/CampoSQL.h"
+#include "core/session/DbUtils.h"
 #include "core/query/CodiciRaggruppamento.h"
 
 namespace qg {
@@ -25,23 +26,23 @@ SorgenteStampaDataset::SorgenteStampaDataset(fb::Dataset& dataset,
     : ds_(dataset), codici_(codici) {}
 
 TipoCampoStampa SorgenteStampaDataset::tipoDi(const fb::FieldDef& def) {
-    if (def.isDecimal()) return TipoCampoStampa::Bcd;
-    switch (def.sqltype) {
-        case SQL_SHORT:
+    switch (TipoCampoDaColonna(def.type)) {
+        case TipoCampo::Decimal:
+            return TipoCampoStampa::Bcd;
+        case TipoCampo::SmallInt:
             return TipoCampoStampa::SmallInt;
-        case SQL_LONG:
-        case SQL_INT64:
+        case TipoCampo::Integer:
+        case TipoCampo::BigInt:
             return TipoCampoStampa::Integer;
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
+        case TipoCampo::Float:
+        case TipoCampo::DoublePrecision:
             return TipoCampoStampa::Float;
-        case SQL_TYPE_DATE:
+        case TipoCampo::Date:
             return TipoCampoStampa::Data;
-        case SQL_BOOLEAN:
+        case TipoCampo::Boolean:
             return TipoCampoStampa::Boolean;
-        case SQL_BLOB:
-            return def.subtype == 1 ? TipoCampoStampa::Memo : TipoCampoStampa::Blob;
+        case TipoCampo::Blob:
+            return def.type.kind == fb::Kind::TextBlob ? TipoCampoStampa::Memo : TipoCampoStampa::Blob;
         default:
             return TipoCampoStampa::Testo;
     }

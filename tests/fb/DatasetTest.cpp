@@ -142,11 +142,12 @@ TEST(Dataset, FieldDefinitionsFromTheServerAndTheCatalogue) {
     EXPECT_FALSE(f[1].required);
     EXPECT_TRUE(f[2].required);
     EXPECT_EQ(f[2].size, 40);
-    EXPECT_EQ(f[2].sqltype, SQL_VARYING);
+    EXPECT_EQ(f[2].type.kind, fb::Kind::Varchar);
     EXPECT_EQ(f[3].precision, 15);
     EXPECT_EQ(f[3].scale, -2);
+    EXPECT_EQ(f[3].type.scale, 2);
     EXPECT_EQ(f[4].precision, 4);
-    EXPECT_EQ(f[5].sqltype, SQL_TYPE_DATE);
+    EXPECT_EQ(f[5].type.kind, fb::Kind::Date);
     EXPECT_TRUE(f[6].computed);
     EXPECT_EQ(f[7].size, 10);
     EXPECT_EQ(f[8].name, "PIU");

@@ -1,35 +1,34 @@
 // Statements, parameters, transactions and errors of the client layer.
 #include <gtest/gtest.h>
+#include <ibase.h>
 
 #include "fb/Error.h"
+#include "fb/TransactionOptions.h"
 #include "support/TempDatabase.h"
 
 using namespace fb;
 
 namespace {
 
-TEST(Transaction, MaskGivesTheStandardNamesInOrder) {
-    EXPECT_EQ(Transaction::paramsFromMask(132),
-              (std::vector<std::string>{"isc_tpb_concurrency", "isc_tpb_nowait"}));
-    EXPECT_EQ(Transaction::paramsFromMask((1u << 1) | (1u << 20)),
-              (std::vector<std::string>{"isc_tpb_consistency", "isc_tpb_no_auto_undo"}));
-    EXPECT_TRUE(Transaction::paramsFromMask(1).empty());  // bit 0 selects nothing
-    EXPECT_EQ(Transaction::paramsFromMask((1u << 15) | (1u << 17) | (1u << 8)),
-              (std::vector<std::string>{"isc_tpb_read", "isc_tpb_read_committed",
-                                        "isc_tpb_rec_version"}));
+TEST(Transaction, StoredMasksGiveTheirOptions) {
+    using O = TransactionOptions;
+    EXPECT_EQ(O::fromMask(132), O::concurrencyNoWait());
+    EXPECT_EQ(O::fromMask((1u << 1) | (1u << 20)), O::consistency().noAutoUndo());
+    EXPECT_EQ(O::fromMask(1), O{});  // bit 0 selects nothing: the server's default
+    EXPECT_EQ(O::fromMask((1u << 15) | (1u << 17) | (1u << 8)), O::reading());
 }
 
 TEST(Transaction, NowaitUpdateOfAHeldRowFailsAtOnce) {
     qgtest::TempDatabase t;
     t.exec("CREATE TABLE R (ID INTEGER NOT NULL PRIMARY KEY, V INTEGER);\n"
            "INSERT INTO R VALUES (1, 0);");
-    Transaction holder(t.db(), Transaction::paramsFromMask(132));
+    Transaction holder(t.db(), TransactionOptions::fromMask(132));
     Statement a(t.db(), holder);
     a.setSql("UPDATE R SET V = 1 WHERE ID = 1");
     a.execute();
 
     auto other = t.attachAgain();
-    Transaction nowait(*other, {"isc_tpb_concurrency", "isc_tpb_nowait"});
+    Transaction nowait(*other, fb::TransactionOptions::concurrencyNoWait());
     Statement b(*other, nowait);
     b.setSql("UPDATE R SET V = 2 WHERE ID = 1");
     try {
@@ -55,7 +54,7 @@ TEST(Transaction, CommitRetainingShowsWorkAndKeepsTheTransaction) {
 
     auto other = t.attachAgain();
     auto count = [&] {
-        Transaction rc(*other, {"isc_tpb_read_committed", "isc_tpb_rec_version", "isc_tpb_read"});
+        Transaction rc(*other, fb::TransactionOptions::reading());
         Statement s(*other, rc);
         s.setSql("SELECT COUNT(*) FROM R");
         s.execute();

@@ -29,7 +29,7 @@ TEST_F(ClientServer, WrongPasswordIsRefusedWithTheServersText) {
         FAIL();
     } catch (const fb::Error& e) {
         EXPECT_NE(e.text().find("password"), std::string::npos) << e.text();
-        EXPECT_TRUE(e.hasGds(isc_login));
+        EXPECT_TRUE(e.isLoginRefused());
         EXPECT_FALSE(e.isMissingDatabaseFile());
     }
 }

@@ -16,7 +16,8 @@ namespace {
 struct Regola {
     std::set<std::string> strati;  // the layers it may include
     std::set<std::string> qt;      // the Qt modules it may include; "*" any
-    bool ibase;                    // may include the client library's <ibase.h>
+    bool ibase;                    // may include the client library's <ibase.h> and name
+                                   // its codes (SQL_TEXT, XSQLVAR, ISC_QUAD, ...)
 };
 
 // The layers, lowest first: each sees the ones below it. app and batch are seen by
@@ -25,8 +26,8 @@ const std::map<std::string, Regola>& regole() {
     static const std::map<std::string, Regola> r = {
         {"fb", {{"fb"}, {}, true}},
         {"paradox", {{"paradox"}, {}, false}},
-        {"core", {{"core", "fb", "paradox"}, {"QtCore"}, true}},
-        {"report", {{"report", "core", "fb", "paradox"}, {"QtCore", "QtGui"}, true}},
+        {"core", {{"core", "fb", "paradox"}, {"QtCore"}, false}},
+        {"report", {{"report", "core", "fb", "paradox"}, {"QtCore", "QtGui"}, false}},
         {"ui", {{"ui", "report", "core", "fb", "paradox"}, {"*"}, false}},
         {"app", {{"app", "ui", "report", "core", "fb", "paradox"}, {"*"}, false}},
         {"batch", {{"batch", "core", "fb", "paradox"}, {"QtCore"}, false}},
@@ -36,6 +37,28 @@ const std::map<std::string, Regola>& regole() {
 
 std::string primoElemento(const fs::path& p) {
     return p.empty() ? std::string() : p.begin()->string();
+}
+
+bool includeIbase(const fs::path& file) {
+    static const std::regex ibase(R"(^\s*#\s*include\s*<ibase\.h>)");
+    std::ifstream in(file);
+    std::string linea;
+    while (std::getline(in, linea))
+        if (std::regex_search(linea, ibase)) return true;
+    return false;
+}
+
+// The headers of the client layer that include <ibase.h> ("fb/ClientApi.h"): only
+// the layer's own .cpp files may include them, so that the library's header reaches
+// no header and nothing above the layer.
+std::set<std::string> intestazioniIbase(const fs::path& src) {
+    std::set<std::string> out;
+    std::error_code ec;
+    for (auto it = fs::recursive_directory_iterator(src / "fb", ec);
+         it != fs::recursive_directory_iterator(); ++it)
+        if (it->is_regular_file() && it->path().extension() == ".h" && includeIbase(it->path()))
+            out.insert(fs::relative(it->path(), src).generic_string());
+    return out;
 }
 
 }  // namespace
@@ -65,6 +88,9 @@ std::string ControlloStrati::moduloQt(const std::string& header) const {
 
 std::vector<Violazione> ControlloStrati::controlla(const fs::path& src) const {
     static const std::regex include(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    // The client library's type codes and message structures, named in code or comment.
+    static const std::regex codice(R"(\b(SQL_[A-Z][A-Z0-9_]*|XSQLVAR|XSQLDA|ISC_QUAD)\b)");
+    const std::set<std::string> conIbase = intestazioniIbase(src);
     std::vector<Violazione> trovate;
     std::error_code ec;
     for (auto it = fs::recursive_directory_iterator(src, ec);
@@ -79,6 +105,10 @@ std::vector<Violazione> ControlloStrati::controlla(const fs::path& src) const {
         std::string linea;
         for (int n = 1; std::getline(in, linea); ++n) {
             std::smatch m;
+            if (!regola->second.ibase && std::regex_search(linea, m, codice)) {
+                trovate.push_back({relativo.generic_string(), n, m[1], m[1].str() + " in " + strato});
+                continue;
+            }
             if (!std::regex_search(linea, m, include)) continue;
             const bool angolare = m[1] == "<";
             const std::string nome = m[2];
@@ -105,7 +135,11 @@ std::vector<Violazione> ControlloStrati::controlla(const fs::path& src) const {
                 altro = primoElemento(bersaglio);
                 if (!regole().count(altro) || !fs::exists(src / bersaglio, ec)) continue;
             }
-            if (!regola->second.strati.count(altro)) viola(altro);
+            if (!regola->second.strati.count(altro))
+                viola(altro);
+            else if (conIbase.count(bersaglio.generic_string()) &&
+                     (!regola->second.ibase || p.extension() == ".h"))
+                viola("ibase.h header");
         }
     }
     std::sort(trovate.begin(), trovate.end(), [](const Violazione& a, const Violazione& b) {

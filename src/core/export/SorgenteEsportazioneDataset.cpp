@@ -1,8 +1,7 @@
 #include "core/export/SorgenteEsportazioneDataset.h"
 
 #include "core/session/DbUtils.h"
-
-#include <ibase.h>
+#include "core/session/CampoSQL.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -40,33 +39,21 @@ SorgenteEsportazioneDataset::~SorgenteEsportazioneDataset() = default;
 
 TipoCampoEsportazione SorgenteEsportazioneDataset::tipoDi(const fb::FieldDef& def) {
     using T = TipoCampoEsportazione;
-    if (def.isDecimal()) return T::Bcd;
-    switch (def.sqltype) {
-        case SQL_TEXT:
-        case SQL_VARYING:
-            return T::Testo;
-        case SQL_SHORT:
-            return T::SmallInt;
-        case SQL_LONG:
-            return T::Integer;
-        case SQL_INT64:
-            return T::LargeInt;
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
-            return T::Float;
-        case SQL_TYPE_DATE:
-            return T::Data;
-        case SQL_TYPE_TIME:
-            return T::Ora;
-        case SQL_TIMESTAMP:
-            return T::DataOra;
-        case SQL_BLOB:
-            return def.subtype == 1 ? T::Memo : T::Blob;
-        case SQL_BOOLEAN:
-            return T::Booleano;
-        default:
-            return T::Altro;
+    switch (TipoCampoDaColonna(def.type)) {
+        case TipoCampo::Decimal: return T::Bcd;
+        case TipoCampo::Char:
+        case TipoCampo::Varchar: return T::Testo;
+        case TipoCampo::SmallInt: return T::SmallInt;
+        case TipoCampo::Integer: return T::Integer;
+        case TipoCampo::BigInt: return T::LargeInt;
+        case TipoCampo::Float:
+        case TipoCampo::DoublePrecision: return T::Float;
+        case TipoCampo::Date: return T::Data;
+        case TipoCampo::Time: return T::Ora;
+        case TipoCampo::Timestamp: return T::DataOra;
+        case TipoCampo::Blob: return def.type.kind == fb::Kind::TextBlob ? T::Memo : T::Blob;
+        case TipoCampo::Boolean: return T::Booleano;
+        default: return T::Altro;
     }
 }
 
@@ -176,105 +163,65 @@ void SorgenteEsportazioneDataset::leggi(int campo, ValoreGrezzo& v) const {
     using T = ValoreGrezzo::Tipo;
     v.tipo = T::Nullo;
     if (!righe_ || righe_->eof() || campo < 0 || size_t(campo) >= ordine_.size()) return;
-    const XSQLVAR& x = righe_->field(ordine_[size_t(campo)]).raw();
-    if (x.sqlind && *x.sqlind < 0) return;
-    const char* d = x.sqldata;
-    const short tipo = short(x.sqltype & ~1);
-    const bool ottetti = (x.sqlsubtype & 0xFF) == 1;
-    switch (tipo) {
-        case SQL_TEXT:
-        case SQL_VARYING: {
-            uint16_t n = uint16_t(x.sqllen);
-            if (tipo == SQL_VARYING) {
-                std::memcpy(&n, d, 2);
-                d += 2;
-            }
+    const fb::Field f = righe_->field(ordine_[size_t(campo)]);
+    if (f.isNull()) return;
+    const fb::ColumnType& tipo = f.type();
+    switch (tipo.kind) {
+        case fb::Kind::Char:
+        case fb::Kind::Varchar:
             v.tipo = T::Testo;
             v.testo.clear();
-            if (ottetti)
-                v.testo.assign(d, n);
-            else
-                risultato_.database().codec().appendUtf8(v.testo, std::string_view(d, n));
+            f.appendText(v.testo);
             return;
-        }
-        case SQL_SHORT:
-        case SQL_LONG:
-        case SQL_INT64: {
-            int64_t i = 0;
-            if (tipo == SQL_SHORT) {
-                int16_t t;
-                std::memcpy(&t, d, 2);
-                i = t;
-            } else if (tipo == SQL_LONG) {
-                int32_t t;
-                std::memcpy(&t, d, 4);
-                i = t;
-            } else {
-                std::memcpy(&i, d, 8);
-            }
-            if (x.sqlscale < 0) {
+        case fb::Kind::SmallInt:
+        case fb::Kind::Integer:
+        case fb::Kind::BigInt: {
+            int64_t i = f.integer();
+            if (tipo.scale > 0) {
                 v.tipo = T::Decimale;
                 v.intero = i;
-                v.scala = -x.sqlscale;
+                v.scala = tipo.scale;
                 return;
             }
-            for (int k = 0; k < x.sqlscale && k < 18; ++k) i *= 10;
+            for (int k = 0; k < -tipo.scale && k < 18; ++k) i *= 10;
             v.tipo = T::Intero;
             v.intero = i;
             return;
         }
-        case SQL_FLOAT: {
-            float f;
-            std::memcpy(&f, d, 4);
+        case fb::Kind::Float:
+        case fb::Kind::Double:
             v.tipo = T::Reale;
-            v.reale = double(f);
+            v.reale = f.real();
             return;
-        }
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
-            v.tipo = T::Reale;
-            std::memcpy(&v.reale, d, 8);
-            return;
-        case SQL_TYPE_DATE: {
-            ISC_DATE g;
-            std::memcpy(&g, d, sizeof g);
+        case fb::Kind::Date:
             v.tipo = T::Data;
-            v.data = fb::Date::fromFirebirdDays(g);
+            v.data = f.date();
             return;
-        }
-        case SQL_TYPE_TIME: {
-            ISC_TIME t;
-            std::memcpy(&t, d, sizeof t);
+        case fb::Kind::Time:
             v.tipo = T::Ora;
-            v.ora = fb::Time::fromFirebirdTime(t);
+            v.ora = f.time();
             return;
-        }
-        case SQL_TIMESTAMP: {
-            ISC_TIMESTAMP t;
-            std::memcpy(&t, d, sizeof t);
+        case fb::Kind::Timestamp: {
+            const fb::Timestamp t = f.timestamp();
             v.tipo = T::DataOra;
-            v.data = fb::Date::fromFirebirdDays(t.timestamp_date);
-            v.ora = fb::Time::fromFirebirdTime(t.timestamp_time);
+            v.data = t.date;
+            v.ora = t.time;
             return;
         }
-        case SQL_BOOLEAN:
+        case fb::Kind::Boolean:
             v.tipo = T::Booleano;
-            v.booleano = *reinterpret_cast<const unsigned char*>(d) != 0;
+            v.booleano = f.boolean();
             return;
-        case SQL_BLOB: {
-            ISC_QUAD id;
-            std::memcpy(&id, d, sizeof id);
-            const bool testo = x.sqlsubtype == isc_blob_text;
-            v.tipo = testo ? T::Testo : T::Binario;
-            v.testo = righe_->readBlob(id, testo);
+        case fb::Kind::TextBlob:
+        case fb::Kind::BinaryBlob:
+            v.tipo = tipo.kind == fb::Kind::TextBlob ? T::Testo : T::Binario;
+            v.testo = f.blob();
             return;
-        }
-        default: {
+        default:
             // What the client layer makes of a kind it knows no better way to read.
             v.tipo = T::Testo;
-            v.testo = righe_->field(ordine_[size_t(campo)]).asString();
+            v.testo = f.asString();
             return;
-        }
     }
 }
 

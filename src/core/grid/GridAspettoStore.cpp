@@ -22,8 +22,7 @@ void esegui(fb::Database& db, fb::Transaction& tr, const QString& sql) {
 
 // Reading needs no snapshot and no commit record: a read-only read-committed
 // transaction ends without writing anything.
-const std::vector<std::string> kLettura = {"isc_tpb_read", "isc_tpb_read_committed",
-                                           "isc_tpb_rec_version", "isc_tpb_nowait"};
+const fb::TransactionOptions kLettura = .noWait();
 
 bool esisteRelazione(fb::Database& db, fb::Transaction& tr, const char* nome) {
     fb::Statement st(db, tr);

@@ -1,10 +1,10 @@
 #include "core/grid/GridSorgenteDataset.h"
 
-#include <ibase.h>
-
 #include <algorithm>
 
 #include "core/common/Formats.h"
+#include "core/session/CampoSQL.h"
+#include "core/session/DbUtils.h"
 #include "fb/Dataset.h"
 #include "fb/Table.h"
 
@@ -29,23 +29,22 @@ QString GridSorgenteDataset::origineCampo(int campo) const {
 }
 
 GridSorgente::Genere GridSorgenteDataset::genere(int campo) const {
-    const fb::FieldDef& f = ds_->fieldDefs()[size_t(campo)];
-    switch (f.sqltype) {
-        case SQL_SHORT:
-        case SQL_LONG:
-        case SQL_INT64:
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
+    switch (TipoCampoDaColonna(ds_->fieldDefs()[size_t(campo)].type)) {
+        case TipoCampo::SmallInt:
+        case TipoCampo::Integer:
+        case TipoCampo::BigInt:
+        case TipoCampo::Decimal:
+        case TipoCampo::Float:
+        case TipoCampo::DoublePrecision:
             return Genere::Numero;
-        case SQL_TYPE_DATE:
+        case TipoCampo::Date:
             return Genere::Data;
-        case SQL_TIMESTAMP:
+        case TipoCampo::Timestamp:
             return Genere::DataOra;
-        case SQL_BLOB:
+        case TipoCampo::Blob:
             return Genere::Blob;
-        case SQL_TEXT:
-        case SQL_VARYING:
+        case TipoCampo::Char:
+        case TipoCampo::Varchar:
             return Genere::Testo;
         default:
             return Genere::Altro;

@@ -89,7 +89,7 @@ void TVKSGridLogica::agganciaSorgente(std::unique_ptr<GridSorgente> s) {
     impostazioni_ = store().leggiImpostazioni();
     try {
         fb::Database& db = dbImpostazioni();
-        fb::Transaction tr(db, {"isc_tpb_read", "isc_tpb_read_committed", "isc_tpb_rec_version"});
+        fb::Transaction tr(db, fb::TransactionOptions::reading());
         memoriaDisabilitata_ = TabX::DisabilitaMemPosGriglie(db, tr, Utente);
         tr.commit();
     } catch (const fb::Error&) {

@@ -134,7 +134,7 @@ void CatenaQuery::CopiaTabellaCatena(MotoreQuery& motore, fb::Database& destinaz
                           QStringLiteral(" (") + colonne.join(QLatin1StringView(", ")) + u')');
     try {
         fb::Database& origine = motore.database();
-        fb::Transaction lettura(origine, {"isc_tpb_read", "isc_tpb_concurrency"});
+        fb::Transaction lettura(origine, fb::TransactionOptions::concurrency().readOnly());
         fb::Statement sel(origine, lettura);
         sel.setParamCheck(false);
         sel.setSql(sql.join(u'\n').toStdString());

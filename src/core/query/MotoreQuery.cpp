@@ -10,6 +10,8 @@
 #include "core/common/Prompter.h"
 #include "core/common/ValoreQt.h"
 #include "core/query/ComposizioneQuery.h"
+#include "core/session/CampoSQL.h"
+#include "core/session/DbUtils.h"
 #include "fb/Database.h"
 #include "fb/Dataset.h"
 #include "fb/Error.h"
@@ -27,27 +29,24 @@ std::vector<std::string> righeStd(const QStringList& l) {
 }
 
 QMetaType tipoLocale(const fb::FieldDef& f) {
-    if (f.isBlob()) return QMetaType::fromType<QString>();
-    if (f.isText()) return QMetaType::fromType<QString>();
-    if (f.isDecimal()) return QMetaType::fromType<double>();
-    switch (f.sqltype) {
-        case SQL_SHORT:
-        case SQL_LONG:
-        case SQL_INT64:
+    switch (TipoCampoDaColonna(f.type)) {
+        case TipoCampo::SmallInt:
+        case TipoCampo::Integer:
+        case TipoCampo::BigInt:
             return QMetaType::fromType<qlonglong>();
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
+        case TipoCampo::Decimal:
+        case TipoCampo::Float:
+        case TipoCampo::DoublePrecision:
             return QMetaType::fromType<double>();
-        case SQL_TYPE_DATE:
+        case TipoCampo::Date:
             return QMetaType::fromType<QDate>();
-        case SQL_TYPE_TIME:
+        case TipoCampo::Time:
             return QMetaType::fromType<QTime>();
-        case SQL_TIMESTAMP:
+        case TipoCampo::Timestamp:
             return QMetaType::fromType<QDateTime>();
-        case SQL_BOOLEAN:
+        case TipoCampo::Boolean:
             return QMetaType::fromType<bool>();
-        default:
+        default:  // text, blobs and anything else
             return QMetaType::fromType<QString>();
     }
 }

@@ -32,7 +32,7 @@ struct Profondita {
 };
 
 bool esiste(fb::Database& db, const QString& tabella) {
-    fb::Transaction tr(db, {"isc_tpb_read", "isc_tpb_read_committed", "isc_tpb_rec_version"});
+    fb::Transaction tr(db, fb::TransactionOptions::reading());
     const bool si = EsisteTabella(tabella, db, tr);
     tr.commit();
     return si;
@@ -45,7 +45,7 @@ struct QueryMemorizzata {
 };
 
 std::optional<QueryMemorizzata> queryMemorizzata(fb::Database& db, int codice) {
-    fb::Transaction tr(db, {"isc_tpb_read", "isc_tpb_read_committed", "isc_tpb_rec_version"});
+    fb::Transaction tr(db, fb::TransactionOptions::reading());
     fb::Statement st(db, tr);
     st.setSql("SELECT TABELLA, PERCORSO FROM STOQUER WHERE CODICE=:CODICE");
     st.param("CODICE").setInt(codice);

@@ -34,8 +34,7 @@ QString testo(fb::Statement& st, const char* campo) {
     return QString::fromStdString(st.field(campo).asString());
 }
 
-const std::vector<std::string> kLettura{"isc_tpb_read", "isc_tpb_read_committed",
-                                        "isc_tpb_rec_version"};
+const fb::TransactionOptions kLettura = fb::TransactionOptions::reading();
 
 }  // namespace
 

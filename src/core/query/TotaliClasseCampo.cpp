@@ -1,33 +1,16 @@
 #include "core/query/TotaliClasseCampo.h"
 
-#include <ibase.h>
-
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
 
 #include "core/session/CampoSQL.h"
+#include "core/session/DbUtils.h"
 #include "fb/Statement.h"
 
 namespace qg {
 
-ClasseCampo classeCampo(const fb::FieldInfo& f) {
-    if (f.isBlob()) return ClasseCampo::Blob;
-    if (f.isText()) return ClasseCampo::Testo;
-    if (f.isDecimal()) return ClasseCampo::Scalato;
-    switch (f.sqltype) {
-        case SQL_SHORT: return ClasseCampo::Piccolo;
-        case SQL_LONG: return ClasseCampo::Intero;
-        case SQL_INT64: return ClasseCampo::Grande;
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT: return ClasseCampo::Virgola;
-        case SQL_TYPE_DATE:
-        case SQL_TYPE_TIME:
-        case SQL_TIMESTAMP: return ClasseCampo::Data;
-        default: return ClasseCampo::Altro;
-    }
-}
+ClasseCampo classeCampo(const fb::FieldInfo& f) { return classeTipoCampo(TipoCampoDaColonna(f.type)); }
 
 ClasseCampo classeCampo(QMetaType tipo) {
     switch (tipo.id()) {

@@ -22,6 +22,7 @@ inline constexpr uint8_t Varchar = 9;
 inline constexpr uint8_t Char = 10;
 inline constexpr uint8_t DoublePrecision = 11;
 inline constexpr uint8_t Blob = 12;
+inline constexpr uint8_t Boolean = 13;
 }  // namespace TipoCampo
 
 struct TCampoSQL {

@@ -15,8 +15,7 @@ namespace {
 std::string utf8(const QString& s) { return s.toStdString(); }
 
 // Read-only catalogue reads of the helpers' own transactions.
-const std::vector<std::string> kLetturaCatalogo{"isc_tpb_read", "isc_tpb_read_committed",
-                                                "isc_tpb_rec_version"};
+const fb::TransactionOptions kLetturaCatalogo = fb::TransactionOptions::reading();
 
 // Catalogue names are compared through a cast, so that a name longer than the
 // catalogue's columns simply finds nothing instead of failing on truncation; a name
@@ -125,9 +124,13 @@ int64_t ContaRecordTabella(const QString& tabella, fb::Transaction& tr) {
     return ContaRecord({QStringLiteral("SELECT * FROM ") + SqlText::quoteIdentifier(tabella)}, tr);
 }
 
+fb::TransactionOptions OpzioniTransazione(uint32_t maschera) {
+    return fb::TransactionOptions::fromMask(maschera);
+}
+
 void ImpostaParametriTransazione(fb::Transaction& tr, uint32_t maschera) {
     if (tr.active()) tr.rollback();
-    tr.setParams(fb::Transaction::paramsFromMask(maschera));
+    tr.setOptions(OpzioniTransazione(maschera));
 }
 
 std::unique_ptr<fb::Transaction> CreaTransazione(fb::Database& db, uint32_t maschera) {
@@ -183,6 +186,8 @@ QString NomeTipoSQL(int tipo) {
             return QStringLiteral("DOUBLE PRECISION");
         case TipoCampo::Blob:
             return QStringLiteral("BLOB");
+        case TipoCampo::Boolean:
+            return QStringLiteral("BOOLEAN");
         default:
             return QStringLiteral("SCONOSCIUTO");
     }
@@ -217,68 +222,67 @@ uint8_t TipoCampoDaTipoServer(int tipoServer, int sottotipo, int scala) {
     }
 }
 
+uint8_t TipoCampoDaColonna(const fb::ColumnType& tipo) {
+    if (tipo.isScaled()) return TipoCampo::Decimal;
+    switch (tipo.kind) {
+        case fb::Kind::SmallInt: return TipoCampo::SmallInt;
+        case fb::Kind::Integer: return TipoCampo::Integer;
+        case fb::Kind::BigInt: return TipoCampo::BigInt;
+        case fb::Kind::Float: return TipoCampo::Float;
+        case fb::Kind::Double: return TipoCampo::DoublePrecision;
+        case fb::Kind::Char: return TipoCampo::Char;
+        case fb::Kind::Varchar: return TipoCampo::Varchar;
+        case fb::Kind::Date: return TipoCampo::Date;
+        case fb::Kind::Time: return TipoCampo::Time;
+        case fb::Kind::Timestamp: return TipoCampo::Timestamp;
+        case fb::Kind::Boolean: return TipoCampo::Boolean;
+        case fb::Kind::TextBlob:
+        case fb::Kind::BinaryBlob: return TipoCampo::Blob;
+        default: return TipoCampo::Sconosciuto;
+    }
+}
+
 uint8_t TipoCampoDaCampoDataset(const fb::FieldInfo& campo) {
-    if (campo.isDecimal()) return TipoCampo::Decimal;
-    switch (campo.sqltype) {
-        case SQL_TEXT:
-        case SQL_VARYING:
-            return TipoCampo::Varchar;
-        case SQL_SHORT:
-            return TipoCampo::SmallInt;
-        case SQL_LONG:
-            return TipoCampo::Integer;
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
-            return TipoCampo::Float;
-        case SQL_TYPE_DATE:
-            return TipoCampo::Date;
-        case SQL_TYPE_TIME:
-            return TipoCampo::Time;
-        case SQL_TIMESTAMP:
-            return TipoCampo::Timestamp;
-        case SQL_BLOB:
-            return TipoCampo::Blob;
-        case SQL_INT64:
-            return TipoCampo::BigInt;
-        default:
-            return TipoCampo::Sconosciuto;
+    switch (const uint8_t t = TipoCampoDaColonna(campo.type)) {
+        case TipoCampo::Char: return TipoCampo::Varchar;
+        case TipoCampo::DoublePrecision: return TipoCampo::Float;
+        case TipoCampo::Boolean: return TipoCampo::Sconosciuto;
+        default: return t;
     }
 }
 
 QString TipoColonnaSql(const fb::FieldDef& def) {
+    const fb::ColumnType& t = def.type;
     const int caratteri = std::max(1, def.size > 0 ? def.size : def.charLength());
-    if (def.isDecimal()) {
+    if (t.isScaled()) {
         const int cifre = def.precision > 0 ? def.precision : 18;
-        return QStringLiteral("NUMERIC(%1,%2)").arg(std::max(cifre, -def.scale)).arg(-def.scale);
+        return QStringLiteral("NUMERIC(%1,%2)").arg(std::max(cifre, t.scale)).arg(t.scale);
     }
-    const bool ottetti = (def.subtype & 0xFF) == 1;
-    const QString insieme = ottetti ? QStringLiteral(" CHARACTER SET OCTETS") : QString();
-    switch (def.sqltype) {
-        case SQL_TEXT:
+    const QString insieme = t.isOctets() ? QStringLiteral(" CHARACTER SET OCTETS") : QString();
+    switch (TipoCampoDaColonna(t)) {
+        case TipoCampo::Char:
             return QStringLiteral("CHAR(%1)").arg(caratteri) + insieme;
-        case SQL_VARYING:
+        case TipoCampo::Varchar:
             return QStringLiteral("VARCHAR(%1)").arg(caratteri) + insieme;
-        case SQL_SHORT:
+        case TipoCampo::SmallInt:
             return QStringLiteral("SMALLINT");
-        case SQL_LONG:
+        case TipoCampo::Integer:
             return QStringLiteral("INTEGER");
-        case SQL_INT64:
+        case TipoCampo::BigInt:
             return QStringLiteral("BIGINT");
-        case SQL_FLOAT:
+        case TipoCampo::Float:
             return QStringLiteral("FLOAT");
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
+        case TipoCampo::DoublePrecision:
             return QStringLiteral("DOUBLE PRECISION");
-        case SQL_TYPE_DATE:
+        case TipoCampo::Date:
             return QStringLiteral("DATE");
-        case SQL_TYPE_TIME:
+        case TipoCampo::Time:
             return QStringLiteral("TIME");
-        case SQL_TIMESTAMP:
+        case TipoCampo::Timestamp:
             return QStringLiteral("TIMESTAMP");
-        case SQL_BLOB:
-            return QStringLiteral("BLOB SUB_TYPE %1").arg(def.subtype);
-        case SQL_BOOLEAN:
+        case TipoCampo::Blob:
+            return QStringLiteral("BLOB SUB_TYPE %1").arg(t.blobSubType);
+        case TipoCampo::Boolean:
             return QStringLiteral("BOOLEAN");
         default:
             return QStringLiteral("VARCHAR(%1)").arg(caratteri);

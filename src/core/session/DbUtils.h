@@ -9,12 +9,14 @@
 #include <memory>
 
 #include "core/session/CampoSQLList.h"
+#include "fb/TransactionOptions.h"
 
 namespace fb {
 class Database;
 class Transaction;
 struct FieldDef;
 struct FieldInfo;
+struct ColumnType;
 }  // namespace fb
 
 namespace qg {
@@ -38,8 +40,11 @@ int64_t ContaRecord(const QStringList& linee, fb::Transaction& tr);
 // The rows of one table, its name written as an identifier.
 int64_t ContaRecordTabella(const QString& tabella, fb::Transaction& tr);
 
-// Makes the transaction inactive (rolling it back) and sets the parameters of the
-// mask: bit i (1..20) selects the i-th standard name, see fb::Transaction.
+// The options of a stored transaction mask: bit i (1..20) selects the i-th standard
+// parameter, see fb::TransactionOptions::fromMask. Every mask the system keeps goes
+// through here.
+fb::TransactionOptions OpzioniTransazione(uint32_t maschera);
+// Makes the transaction inactive (rolling it back) and gives it the options of the mask.
 void ImpostaParametriTransazione(fb::Transaction& tr, uint32_t maschera);
 // A new, started transaction on the database with the parameters of the mask.
 std::unique_ptr<fb::Transaction> CreaTransazione(fb::Database& db, uint32_t maschera);
@@ -61,6 +66,12 @@ QString TipoColonnaSql(const fb::FieldDef& def);
 // RDB$FIELD_SCALE). Any exact number with a scale (NUMERIC/DECIMAL, whether the
 // server stores it as SMALLINT, INTEGER or BIGINT) is a DECIMAL.
 uint8_t TipoCampoDaTipoServer(int tipoServer, int sottotipo, int scala = 0);
+// The field genre of a column the client layer describes: the one mapping from
+// fb::ColumnType that the grid, the query engine, totals, print and export build on.
+// Exact numbers with a scale -> DECIMAL, CHAR, VARCHAR, SMALLINT, INTEGER, BIGINT,
+// FLOAT, DOUBLE PRECISION, DATE, TIME, TIMESTAMP, BOOLEAN, BLOB (text or binary:
+// the column type tells them apart); anything else 0.
+uint8_t TipoCampoDaColonna(const fb::ColumnType& tipo);
 // Internal code of a result column of a statement or dataset: text -> VARCHAR,
 // SMALLINT, INTEGER, FLOAT and DOUBLE PRECISION -> FLOAT, scaled numbers -> DECIMAL,
 // DATE, TIME, TIMESTAMP, BLOB, BIGINT; anything else 0.

@@ -22,7 +22,7 @@ bool RicalcolaSelettivitaIndici(fb::Database& db, Prompter& prompter) {
     if (prompter.question(QString::fromUtf8(kDomandaRicalcoloSelettivita), Prompter::YesNo) !=
         Prompter::Answer::Yes)
         return false;
-    fb::Transaction tr(db, {"isc_tpb_concurrency", "isc_tpb_nowait"});
+    fb::Transaction tr(db, fb::TransactionOptions::concurrencyNoWait());
     try {
         tr.start();
         fb::Statement st(db, tr);

@@ -10,6 +10,8 @@
 #include "core/common/Prompter.h"
 #include "core/common/SqlText.h"
 #include "core/common/TextFileWriter.h"
+#include "core/session/CampoSQL.h"
+#include "core/session/DbUtils.h"
 #include "core/query/RigaDefinizione.h"
 #include "core/query/StoricoQuery.h"
 #include "core/storico/CatenaPassi.h"
@@ -24,29 +26,29 @@ namespace qg {
 
 namespace {
 
-const std::vector<std::string> kLettura{"isc_tpb_read", "isc_tpb_read_committed",
-                                        "isc_tpb_rec_version"};
+const fb::TransactionOptions kLettura = fb::TransactionOptions::reading();
 
 // The type letter a field of the queried table is described with.
 QString codiceTipo(const fb::FieldInfo& f) {
-    switch (f.sqltype) {
-        case SQL_TEXT:
-        case SQL_VARYING:
+    const fb::ColumnType& t = f.type;
+    switch (TipoCampoDaColonna(t)) {
+        case TipoCampo::Char:
+        case TipoCampo::Varchar:
             return QStringLiteral("A") + QString::number(f.charLength());
-        case SQL_SHORT:
-            return f.scale ? QStringLiteral("N") : QStringLiteral("S");
-        case SQL_LONG:
-            return f.scale ? QStringLiteral("N") : QStringLiteral("I");
-        case SQL_INT64:
-            return f.scale ? QStringLiteral("N") : QString();
-        case SQL_FLOAT:
-        case SQL_DOUBLE:
-        case SQL_D_FLOAT:
+        case TipoCampo::Decimal:
+        case TipoCampo::Float:
+        case TipoCampo::DoublePrecision:
             return QStringLiteral("N");
-        case SQL_TYPE_DATE:
+        case TipoCampo::SmallInt:
+            return t.scale ? QStringLiteral("N") : QStringLiteral("S");
+        case TipoCampo::Integer:
+            return t.scale ? QStringLiteral("N") : QStringLiteral("I");
+        case TipoCampo::BigInt:
+            return t.scale ? QStringLiteral("N") : QString();
+        case TipoCampo::Date:
             return QStringLiteral("D");
-        case SQL_BLOB:
-            return (f.subtype == 1 ? QStringLiteral("M") : QStringLiteral("B")) +
+        case TipoCampo::Blob:
+            return (t.kind == fb::Kind::TextBlob ? QStringLiteral("M") : QStringLiteral("B")) +
                    QString::number(f.length);
         default:
             return {};

@@ -1,7 +1,5 @@
 #include "core/storico/StoricoAzioni.h"
 
-#include <ibase.h>
-
 #include "core/common/Prompter.h"
 #include "core/session/DbUtils.h"
 #include "core/storico/CatenaPassi.h"
@@ -14,8 +12,7 @@ namespace qg {
 
 namespace {
 
-const std::vector<std::string> kLettura{"isc_tpb_read", "isc_tpb_read_committed",
-                                        "isc_tpb_rec_version"};
+const fb::TransactionOptions kLettura = fb::TransactionOptions::reading();
 constexpr int kTentativiNuovo = 50;
 
 QString testo(const std::exception& e) {
@@ -34,7 +31,7 @@ void legaTesto(fb::Param p, const QString& v) {
 
 // Another program wrote the same key at the same moment.
 bool codiceConteso(const fb::Error& e) {
-    return e.isLockConflict() || e.hasGds(isc_unique_key_violation) || e.hasGds(isc_no_dup);
+    return e.isLockConflict() || e.isDuplicateKey();
 }
 
 void rollbackSilenzioso(fb::Transaction& tr) noexcept {
@@ -63,7 +60,7 @@ bool codiceOccupatoStoquer(fb::Database& db, int codice) {
 StoricoAzioni::StoricoAzioni(fb::Database& ditta, Prompter& prompter, ArchivioQuery archivio)
     : ditta_(&ditta), prompter_(&prompter), archivio_(std::move(archivio)) {
     trBlocco_ =
-        std::make_unique<fb::Transaction>(ditta, fb::Transaction::paramsFromMask(kMascheraNoWait));
+        std::make_unique<fb::Transaction>(ditta, OpzioniTransazione(kMascheraNoWait));
     blocco_.setTransaction(trBlocco_.get());
     blocco_.setTableName(QStringLiteral("STOQUER"));
     blocco_.setKeyFields({QStringLiteral("CODICE")});

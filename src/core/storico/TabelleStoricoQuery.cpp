@@ -33,7 +33,7 @@ void eseguiDdl(fb::Database& db, std::initializer_list<std::string> righe) {
 }
 
 bool esiste(fb::Database& db, const QString& tabella) {
-    fb::Transaction tr(db, {"isc_tpb_read", "isc_tpb_read_committed", "isc_tpb_rec_version"});
+    fb::Transaction tr(db, fb::TransactionOptions::reading());
     const bool c = EsisteTabella(tabella, db, tr);
     tr.commit();
     return c;
@@ -173,7 +173,7 @@ bool TabelleStoricoQuery::CreaStoquer(fb::Database& db) {
 
 void TabelleStoricoQuery::CheckStoQuery(fb::Database& db, Prompter& prompter) {
     try {
-        fb::Transaction tr(db, {"isc_tpb_read", "isc_tpb_read_committed", "isc_tpb_rec_version"});
+        fb::Transaction tr(db, fb::TransactionOptions::reading());
         tr.start();
         fb::Statement st(db, tr);
         st.addLine("SELECT FIRST 1 * FROM STOQUER");
@@ -211,7 +211,7 @@ void TabelleStoricoQuery::Prepara(TTabForm& sessione) {
 
 QStringList TabelleStoricoQuery::Classificazioni(fb::Database& db, int n) {
     QStringList voci{QString()};
-    fb::Transaction tr(db, {"isc_tpb_read", "isc_tpb_read_committed", "isc_tpb_rec_version"});
+    fb::Transaction tr(db, fb::TransactionOptions::reading());
     tr.start();
     fb::Statement st(db, tr);
     st.setParamCheck(false);

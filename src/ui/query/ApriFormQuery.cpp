@@ -34,7 +34,7 @@ void ApriFormQuery(fb::Table& tabella, const RichiestaQuery& richiesta, Prompter
     db.setPassword(Credenziali::predefinite(ini).password.toStdString());
     try {
         db.connect();
-        fb::Transaction tr(db, tabella.transaction().params());
+        fb::Transaction tr(db, tabella.transaction().options());
         tr.start();
         fb::Table t(db, tr);
         t.setTableName(tabella.tableName());

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/common/Formats.h"
+#include "core/session/CampoSQL.h"
+#include "core/session/DbUtils.h"
 #include "core/grid/GridSorgenteDataset.h"
 #include "core/grid/GridSorgenteMemTable.h"
 #include "core/query/CodiciRaggruppamento.h"
@@ -55,8 +57,8 @@ bool RisultatoModel::eDecimale(int campo) const {
         return id == QMetaType::Double || id == QMetaType::Float;
     }
     const fb::FieldDef& f = motore_->risultato().fieldDefs()[size_t(campo)];
-    return f.sqltype == SQL_DOUBLE || f.sqltype == SQL_FLOAT || f.sqltype == SQL_D_FLOAT ||
-           f.isDecimal();
+    const uint8_t t = TipoCampoDaColonna(f.type);
+    return t == TipoCampo::Float || t == TipoCampo::DoublePrecision || t == TipoCampo::Decimal;
 }
 
 bool RisultatoModel::eMemo(int campo) const {

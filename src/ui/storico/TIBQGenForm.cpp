@@ -337,8 +337,7 @@ void TIBQGenForm::Storico() {
     if (!storico_) {
         fb::Database& db = sessione_->IBDatabase1();
         trStorico_ = std::make_unique<fb::Transaction>(
-            db, std::vector<std::string>{"isc_tpb_read_committed", "isc_tpb_rec_version",
-                                         "isc_tpb_nowait"});
+            db, fb::TransactionOptions::readCommitted().noWait());
         dsStorico_ = std::make_unique<fb::Dataset>(db, *trStorico_);
         TVKSGridLogica& g = Grid->logica();
         g.CodiceProgetto = sessione_->CodiceProgetto;

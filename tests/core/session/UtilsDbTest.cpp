@@ -189,7 +189,7 @@ TEST(DbUtils, TransactionsFromAMask) {
     t.exec("CREATE TABLE T (ID INTEGER);");
     auto tr = CreaTransazioneNoWait(t.db());
     EXPECT_TRUE(tr->active());
-    EXPECT_EQ(tr->params(), (std::vector<std::string>{"isc_tpb_concurrency", "isc_tpb_nowait"}));
+    EXPECT_EQ(tr->options(), fb::TransactionOptions::concurrencyNoWait());
     fb::Statement ins(t.db(), *tr);
     ins.setSql("INSERT INTO T VALUES (1)");
     ins.execute();
@@ -198,14 +198,14 @@ TEST(DbUtils, TransactionsFromAMask) {
     const uint32_t maschera = (1u << 8) | (1u << 15) | (1u << 17);
     ImpostaParametriTransazione(*tr, maschera);
     EXPECT_FALSE(tr->active());
-    EXPECT_EQ(tr->params(), fb::Transaction::paramsFromMask(maschera));
+    EXPECT_EQ(tr->options(), fb::TransactionOptions::reading());
     EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM T"), "0");
 
     auto letto = CreaTransazione(t.db(), maschera);
     EXPECT_TRUE(letto->active());
     fb::Statement st(t.db(), *letto);
     st.setSql("INSERT INTO T VALUES (2)");
-    EXPECT_THROW(st.execute(), fb::Error);  // isc_tpb_read
+    EXPECT_THROW(st.execute(), fb::Error);  // read only
 }
 
 TEST(TCampoSQLList, OwnsItsDescriptors) {
