@@ -63,7 +63,7 @@ QList<CampoStampa> SorgenteStampaDataset::campi() const {
         c.etichetta = QString::fromStdString(d.displayLabel);
         c.larghezza = d.displayWidth > 0 ? d.displayWidth : d.charLength();
         c.tipo = tipoDi(d);
-        c.scala = -d.scale;
+        c.scala = d.type.scale;
         c.visibile = d.visible;
         if (codici_) {
             const int codice = codici_->codice(col);

@@ -66,7 +66,7 @@ QList<CampoEsportazione> SorgenteEsportazioneDataset::campi() const {
         c.etichetta = QString::fromStdString(d.displayLabel);
         c.tipo = tipoDi(d);
         c.dimensione = d.isText() ? (d.size > 0 ? d.size : d.charLength()) : d.size;
-        c.scala = -d.scale;
+        c.scala = d.type.scale;
         c.larghezza = d.displayWidth > 0 ? d.displayWidth : d.charLength();
         c.obbligatorio = d.required || !d.nullable;
         c.visibile = d.visible;

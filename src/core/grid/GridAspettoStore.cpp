@@ -22,7 +22,7 @@ void esegui(fb::Database& db, fb::Transaction& tr, const QString& sql) {
 
 // Reading needs no snapshot and no commit record: a read-only read-committed
 // transaction ends without writing anything.
-const fb::TransactionOptions kLettura = .noWait();
+const fb::TransactionOptions kLettura = fb::TransactionOptions::reading().noWait();
 
 bool esisteRelazione(fb::Database& db, fb::Transaction& tr, const char* nome) {
     fb::Statement st(db, tr);
