@@ -129,7 +129,7 @@ TEST(DbUtils, TypeMappingsAndNames) {
     const char* nomi[] = {"SCONOSCIUTO", "INTEGER",    "BIGINT", "SMALLINT",
                           "FLOAT",       "DATE",       "TIME",   "DECIMAL",
                           "TIMESTAMP",   "VARCHAR",    "CHAR",   "DOUBLE PRECISION",
-                          "BLOB",        "SCONOSCIUTO"};
+                          "BLOB",        "BOOLEAN",    "SCONOSCIUTO"};
     for (int i = 0; i < int(std::size(nomi)); ++i) EXPECT_EQ(NomeTipoSQL(i), nomi[i]) << i;
     EXPECT_EQ(NomeTipoSQL(-1), "SCONOSCIUTO");
 }
@@ -152,6 +152,14 @@ TEST(DbUtils, DatasetColumnsMapLikeTheirFields) {
     ASSERT_EQ(st.fieldCount(), int(std::size(attesi)));
     for (int i = 0; i < st.fieldCount(); ++i)
         EXPECT_EQ(TipoCampoDaCampoDataset(st.fieldInfo(i)), attesi[i]) << i;
+    // The genre itself keeps CHAR, DOUBLE PRECISION and BOOLEAN apart.
+    const uint8_t generi[] = {TipoCampo::Varchar, TipoCampo::Char,      TipoCampo::SmallInt,
+                              TipoCampo::Integer, TipoCampo::Float,     TipoCampo::DoublePrecision,
+                              TipoCampo::Decimal, TipoCampo::Decimal,   TipoCampo::Date,
+                              TipoCampo::Time,    TipoCampo::Timestamp, TipoCampo::Blob,
+                              TipoCampo::BigInt,  TipoCampo::Boolean};
+    for (int i = 0; i < st.fieldCount(); ++i)
+        EXPECT_EQ(TipoCampoDaColonna(st.fieldInfo(i).type), generi[i]) << i;
 }
 
 TEST(DbUtils, ExistenceCountsAndGenerators) {
