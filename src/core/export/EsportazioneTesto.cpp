@@ -231,6 +231,7 @@ bool EsportazioneTesto::scrivi(SorgenteEsportazione& sorgente, const OpzioniEspo
 
     const qint64 totale = righeDati >= 0 ? std::min(righeDati, sorgente.conta()) : sorgente.conta();
     TextFileWriter w;
+    w.setShownName(o.percorso());  // the file the person chose, not the temporary one
     if (!w.open(percorso)) throw fb::Error(w.errorString().toStdString());
     progress_->setPercent(0);
 
