@@ -117,8 +117,9 @@ TEST_F(OpzioniStampaTest, ANoteOutsideTheCodePageIsRefusedWithItsCharacters) {
     i.note = QString::fromUtf8("Consegna a Łódź ✓");
     QString errore;
     EXPECT_FALSE(i.salva(ini_, kDitta, errore));
-    EXPECT_EQ(errore, QString::fromUtf8("Il valore \"Consegna a Łódź ✓\" della voce NoteStampaDefault "
-                                        "[Rossi Forniture S.r.l.] contiene caratteri che il file "
-                                        "delle impostazioni non può memorizzare: Ł ź ✓"));
-    EXPECT_EQ(qgtest::leggiFile(ini_), prima);
+    EXPECT_EQ(errore,
+              QString::fromUtf8("Il valore \"Consegna a Łódź ✓\" della voce NoteStampaDefault "
+                                "[Rossi Forniture S.r.l.] contiene caratteri che il file "
+                                "delle impostazioni non può memorizzare: Ł ź ✓"));
+    EXPECT_EQ(qgtest::leggiFile(ini_), QString::fromLatin1(prima));
 }

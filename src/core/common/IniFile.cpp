@@ -57,7 +57,8 @@ void IniFile::parse(const QByteArray& bytes) {
         Line line;
         line.raw = bytes.mid(pos, end - pos);
         if (end < bytes.size()) {
-            const bool crLf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+            const bool crLf =
+                bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
             line.eol = crLf ? QByteArray("\r\n") : QByteArray(1, bytes[end]);
             if (!eolSeen) {
                 newEol_ = line.eol;
@@ -195,8 +196,9 @@ bool IniFile::writeString(const QString& section, const QString& key, const QStr
         const QStringList bad = nonCodificabili(sectionName + keyName + newValue);
         if (!bad.isEmpty()) {
             refused_ = error_ =
-                QStringLiteral("Il valore \"%1\" della voce %2 [%3] contiene caratteri che il "
-                               "file delle impostazioni non può memorizzare: %4")
+                QStringLiteral(
+                    "Il valore \"%1\" della voce %2 [%3] contiene caratteri che il "
+                    "file delle impostazioni non può memorizzare: %4")
                     .arg(newValue, keyName, sectionName, bad.join(QStringLiteral(" ")));
             return false;
         }
@@ -290,8 +292,7 @@ namespace {
 // killed while saving; a save takes moments, so one older than an hour is a leftover.
 void rimuoviVecchiTemporanei(const QString& reale) {
     const QFileInfo fi(reale);
-    const QRegularExpression nome(QStringLiteral("^") +
-                                  QRegularExpression::escape(fi.fileName()) +
+    const QRegularExpression nome(QStringLiteral("^") + QRegularExpression::escape(fi.fileName()) +
                                   QStringLiteral("\\.[A-Za-z0-9]{6}$"));
     const QDateTime limite = QDateTime::currentDateTime().addSecs(-3600);
     const QDir cartella = fi.absoluteDir();

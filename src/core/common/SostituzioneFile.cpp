@@ -66,8 +66,8 @@ QString SostituzioneFile::seguiCollegamenti(const QString& percorso) {
         struct stat st {};
         if (::lstat(nativo(p).constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return p;
         QByteArray destinazione(4096, '\0');
-        const ssize_t n = ::readlink(nativo(p).constData(), destinazione.data(),
-                                     size_t(destinazione.size()));
+        const ssize_t n =
+            ::readlink(nativo(p).constData(), destinazione.data(), size_t(destinazione.size()));
         if (n <= 0 || n >= destinazione.size()) return p;
         destinazione.truncate(n);
         const QString t = QFile::decodeName(destinazione);
@@ -90,8 +90,7 @@ int SostituzioneFile::rimuoviAvanzi(const QString& cartella) {
         const QByteArray percorso = nativo(QDir(cartella).filePath(voce));
         const int fd = ::open(percorso.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
         if (fd < 0) continue;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(percorso.constData()) == 0)
-            ++rimossi;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(percorso.constData()) == 0) ++rimossi;
         ::close(fd);
     }
     return rimossi;
@@ -153,7 +152,8 @@ bool SostituzioneFile::metti(const QString& file) {
     if (::stat(r.constData(), &vecchio) == 0) {
         ::fchmod(fd, vecchio.st_mode & 07777);
         struct stat nuovo {};
-        if (::fstat(fd, &nuovo) == 0 && (nuovo.st_uid != vecchio.st_uid || nuovo.st_gid != vecchio.st_gid)) {
+        if (::fstat(fd, &nuovo) == 0 &&
+            (nuovo.st_uid != vecchio.st_uid || nuovo.st_gid != vecchio.st_gid)) {
             // Only a privileged process may give a file away; the group alone may be allowed.
             if (::fchown(fd, vecchio.st_uid, vecchio.st_gid) != 0) {
                 [[maybe_unused]] const int ignorato = ::fchown(fd, uid_t(-1), vecchio.st_gid);

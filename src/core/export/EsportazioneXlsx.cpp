@@ -69,8 +69,7 @@ bool EsportazioneXlsx::scrivi(SorgenteEsportazione& sorgente, const QString& per
     Cartella c;
     c.wb = workbook_new_opt(nome.constData(), &opzioni);
     const QString mostrato = nomeMostrato_.isEmpty() ? percorso : nomeMostrato_;
-    if (!c.wb)
-        throw fb::Error(ErroreFile::scrittura(mostrato, errno ? errno : EIO).toStdString());
+    if (!c.wb) throw fb::Error(ErroreFile::scrittura(mostrato, errno ? errno : EIO).toStdString());
     lxw_worksheet* ws = workbook_add_worksheet(c.wb, nullptr);
 
     lxw_format* fData = workbook_add_format(c.wb);

@@ -32,11 +32,6 @@ void legaTesto(fb::Param p, const QString& v) {
         p.setString(utf8(v));
 }
 
-// Another program wrote the same key at the same moment.
-bool codiceConteso(const fb::Error& e) {
-    return e.isLockConflict() || e.hasGds(isc_unique_key_violation) || e.hasGds(isc_no_dup);
-}
-
 void rollbackSilenzioso(fb::Transaction& tr) noexcept {
     try {
         if (tr.active()) tr.rollback();
@@ -70,6 +65,10 @@ StoricoAzioni::StoricoAzioni(fb::Database& ditta, Prompter& prompter, ArchivioQu
 }
 
 StoricoAzioni::~StoricoAzioni() { Sblocca(); }
+
+bool StoricoAzioni::CodiceConteso(const fb::Error& e) {
+    return e.isLockConflict() || e.hasGds(isc_unique_key_violation) || e.hasGds(isc_no_dup);
+}
 
 int StoricoAzioni::MassimoCodice(fb::Database& db) {
     fb::Transaction tr(db, kLettura);
@@ -178,7 +177,7 @@ std::optional<int> StoricoAzioni::inserisci(const RecordStoquer* v, int minimo) 
             tr->commit();
             return codice;
         } catch (const fb::Error& e) {
-            if (!codiceConteso(e) || tentativo + 1 >= kTentativiNuovo) {
+            if (!CodiceConteso(e) || tentativo + 1 >= kTentativiNuovo) {
                 rollbackSilenzioso(*tr);
                 throw;
             }

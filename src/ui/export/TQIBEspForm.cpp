@@ -183,8 +183,9 @@ void TQIBEspForm::ButtonExcelPreimpostatoClick() {
 
 void TQIBEspForm::salvaImpostazioni(IniFile& ini) {
     if (!ini.save())
-        prompter_->warning(QStringLiteral("Attenzione: impostazioni di esportazione non salvate\r\n") +
-                           ini.errorString());
+        prompter_->warning(
+            QStringLiteral("Attenzione: impostazioni di esportazione non salvate\r\n") +
+            ini.errorString());
 }
 
 void TQIBEspForm::esci(AzioneEsportazione azione) {

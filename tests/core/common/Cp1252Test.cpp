@@ -81,7 +81,8 @@ TEST(TextFileWriter, ManyLinesCrossBufferBlocks) {
 TEST(TextFileWriter, AFailureNamesTheFileAndTheReason) {
     TextFileWriter w;
     EXPECT_FALSE(w.open("/nonexistent-folder/x.txt"));
-    EXPECT_EQ(w.errorString(), "Impossibile scrivere il file /nonexistent-folder/x.txt: cartella inesistente");
+    EXPECT_EQ(w.errorString(),
+              "Impossibile scrivere il file /nonexistent-folder/x.txt: cartella inesistente");
 
     // A full disk shows when the buffered lines are written, under the name shown.
     if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";

@@ -155,7 +155,6 @@ TEST(IniFile, SaveFailsWhenTheFolderIsMissing) {
     EXPECT_TRUE(ini.isModified());
 }
 
-
 QByteArray leggi(const QString& path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<manca>");
@@ -168,9 +167,7 @@ void scrivi(const QString& path, const QByteArray& bytes) {
 }
 
 TEST(IniFile, EveryKindOfLineEndEndsALineAndIsKept) {
-    const struct {
-        const char* eol;
-    } casi[] = {{"\r"}, {"\n"}, {"\r\n"}};
+    const struct { const char* eol; } casi[] = {{"\r"}, {"\n"}, {"\r\n"}};
     for (const auto& c : casi) {
         const QByteArray e = c.eol;
         IniFile ini = IniFile::fromBytes("[A]" + e + "k=1" + e + "[B]" + e + "k=2" + e);
@@ -223,7 +220,8 @@ TEST(IniFile, AValueOutsideTheCodePageIsRefusedNotDamaged) {
     // A UTF-8 file holds any character.
     IniFile utf8 = IniFile::fromBytes("\xEF\xBB\xBF[Ditta]\n");
     EXPECT_TRUE(utf8.writeString("Ditta", "Directory", QString::fromUtf8("/srv/Łódź/")));
-    EXPECT_EQ(utf8.toBytes(), "\xEF\xBB\xBF[Ditta]\nDirectory=/srv/\xC5\x81\xC3\xB3\x64\xC5\xBA/\n");
+    EXPECT_EQ(utf8.toBytes(),
+              "\xEF\xBB\xBF[Ditta]\nDirectory=/srv/\xC5\x81\xC3\xB3\x64\xC5\xBA/\n");
 }
 
 TEST(IniFile, SavingFollowsALinkAndKeepsTheMode) {
@@ -279,12 +277,13 @@ TEST(IniFile, ASaveOnAFullDiskSaysSoAndKeepsTheOldFile) {
     const pid_t figlio = ::fork();
     if (figlio == 0) {
         ::signal(SIGXFSZ, SIG_IGN);
-        const struct rlimit limite {16, 16};
+        const struct rlimit limite { 16, 16 };
         ::setrlimit(RLIMIT_FSIZE, &limite);
         IniFile ini(path);
         ini.writeString("A", "un valore lungo", "che non entra nel disco");
         const QByteArray errore = ini.save() ? QByteArray("salvato") : ini.errorString().toUtf8();
-        [[maybe_unused]] const ssize_t n = ::write(canale[1], errore.constData(), size_t(errore.size()));
+        [[maybe_unused]] const ssize_t n =
+            ::write(canale[1], errore.constData(), size_t(errore.size()));
         ::_exit(0);
     }
     ::close(canale[1]);
@@ -293,7 +292,8 @@ TEST(IniFile, ASaveOnAFullDiskSaysSoAndKeepsTheOldFile) {
     for (ssize_t n; (n = ::read(canale[0], buffer, sizeof buffer)) > 0;) errore.append(buffer, n);
     ::close(canale[0]);
     ::waitpid(figlio, nullptr, 0);
-    EXPECT_EQ(QString::fromUtf8(errore), "Impossibile scrivere il file " + path + ": file troppo grande");
+    EXPECT_EQ(QString::fromUtf8(errore),
+              "Impossibile scrivere il file " + path + ": file troppo grande");
     EXPECT_EQ(leggi(path), prima);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"quadrel.ini"});
 }

@@ -63,7 +63,8 @@ TEST(SostituzioneFile, ALinkStaysAndTheFileItNamesIsReplaced) {
     scrivi(vero, "vecchio");
     // A relative link to a link to the file.
     ASSERT_TRUE(QFile::link("dati/clienti.csv", dir.filePath("intermedio.csv")));
-    ASSERT_EQ(::symlink("intermedio.csv", QFile::encodeName(dir.filePath("export.csv")).constData()), 0);
+    ASSERT_EQ(
+        ::symlink("intermedio.csv", QFile::encodeName(dir.filePath("export.csv")).constData()), 0);
 
     ASSERT_TRUE(sostituisci(dir.filePath("export.csv"), "nuovo"));
     EXPECT_EQ(leggi(vero), "nuovo");
@@ -140,7 +141,8 @@ TEST(SostituzioneFile, ReasonsInItalian) {
     };
     for (const auto& c : casi)
         EXPECT_EQ(ErroreFile::scrittura("/srv/a.csv", c.codice),
-                  QString::fromUtf8("Impossibile scrivere il file /srv/a.csv: ") + QString::fromUtf8(c.motivo));
+                  QString::fromUtf8("Impossibile scrivere il file /srv/a.csv: ") +
+                      QString::fromUtf8(c.motivo));
     // An errno without a text of its own keeps the system's words and the number.
     EXPECT_TRUE(ErroreFile::motivo(EDOM).endsWith(" (errore " + QString::number(EDOM) + ")"));
 }
@@ -148,7 +150,8 @@ TEST(SostituzioneFile, ReasonsInItalian) {
 TEST(SostituzioneFile, LeftoversOfProcessesThatAreGoneAreRemoved) {
     QTemporaryDir dir;
     const QString file = dir.filePath("export.csv");
-    const QString morto = SostituzioneFile::nomeTemporaneo(dir.filePath("altro.csv"), processoFinito());
+    const QString morto =
+        SostituzioneFile::nomeTemporaneo(dir.filePath("altro.csv"), processoFinito());
     const QString vivo = SostituzioneFile::nomeTemporaneo(dir.filePath("altro.csv"), ::getppid());
     const QString estraneo = dir.filePath(".appunti.part");
     for (const QString& f : {morto, vivo, estraneo}) scrivi(f, "avanzo");

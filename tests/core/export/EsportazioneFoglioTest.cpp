@@ -137,7 +137,10 @@ TEST_F(EsportazioneFoglioTest, XlsxOntoALinkReplacesTheFileItNamesKeepingItsMode
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(vero).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
-    EXPECT_TRUE(QDir(o.cartella + "archivio").entryList(QDir::Files | QDir::Hidden).filter(".part").isEmpty());
+    EXPECT_TRUE(QDir(o.cartella + "archivio")
+                    .entryList(QDir::Files | QDir::Hidden)
+                    .filter(".part")
+                    .isEmpty());
 }
 
 TEST_F(EsportazioneFoglioTest, XlsxToAMissingFolderNamesTheFile) {
@@ -150,8 +153,8 @@ TEST_F(EsportazioneFoglioTest, XlsxToAMissingFolderNamesTheFile) {
     EXPECT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Fallito);
     ASSERT_EQ(p.transcript().size(), 1);
     EXPECT_EQ(p.transcript()[0].kind, QStringLiteral("error"));
-    EXPECT_TRUE(p.transcript()[0].text.endsWith(
-        "\r\rImpossibile scrivere il file " + o.cartella + "L.xlsx: cartella inesistente"))
+    EXPECT_TRUE(p.transcript()[0].text.endsWith("\r\rImpossibile scrivere il file " + o.cartella +
+                                                "L.xlsx: cartella inesistente"))
         << p.transcript()[0].text.toStdString();
 }
 

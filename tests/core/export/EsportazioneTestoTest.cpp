@@ -205,7 +205,8 @@ TEST_F(EsportazioneTestoTest, AnExportOntoALinkReplacesTheFileItNamesKeepingItsM
     const pid_t finito = ::fork();
     if (finito == 0) ::_exit(0);
     ::waitpid(finito, nullptr, 0);
-    const QString avanzo = cartella + "archivio/.clienti-2024.csv." + QString::number(finito) + ".part";
+    const QString avanzo =
+        cartella + "archivio/.clienti-2024.csv." + QString::number(finito) + ".part";
     {
         QFile f(avanzo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -220,7 +221,10 @@ TEST_F(EsportazioneTestoTest, AnExportOntoALinkReplacesTheFileItNamesKeepingItsM
     ASSERT_EQ(::stat(QFile::encodeName(vero).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
     EXPECT_FALSE(QFile::exists(avanzo));
-    EXPECT_TRUE(QDir(cartella + "archivio").entryList(QDir::Files | QDir::Hidden).filter(".part").isEmpty());
+    EXPECT_TRUE(QDir(cartella + "archivio")
+                    .entryList(QDir::Files | QDir::Hidden)
+                    .filter(".part")
+                    .isEmpty());
 }
 
 }  // namespace
