@@ -293,6 +293,12 @@ bool EsportazioneTesto::scrivi(SorgenteEsportazione& sorgente, const OpzioniEspo
         }
     }
     sorgente.chiudi();
+    // A stop asked for while the last rows were read (a signal, say) still keeps the
+    // old file: nothing is put in place after it.
+    if (progress_->stopRequested()) {
+        w.close();
+        return false;
+    }
     if (!w.close()) throw fb::Error(w.errorString().toStdString());
     progress_->setPercent(100);
     return true;

@@ -241,6 +241,7 @@ bool EsportazioneXlsx::scrivi(SorgenteEsportazione& sorgente, const QString& per
         }
     }
     sorgente.chiudi();
+    if (progress_->stopRequested()) return false;  // the old file stays, as for an earlier stop
     // The library writes the file only now; a full or read-only disk shows here, its
     // reason left in errno.
     errno = 0;

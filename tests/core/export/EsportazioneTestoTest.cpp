@@ -180,6 +180,18 @@ TEST_F(EsportazioneTestoTest, StopLeavesNoFile) {
     EXPECT_TRUE(QDir(o.cartella).entryList(QDir::Files | QDir::Hidden).filter("CLIENTI").isEmpty());
 }
 
+TEST_F(EsportazioneTestoTest, AStopAfterTheLastRowKeepsTheOldFile) {
+    {
+        QFile f(o.percorso());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("vecchio\r\n");
+    }
+    test::StopAfterProgress progress(3);  // the three rows are read, then the stop comes
+    EXPECT_EQ(esporta(progress), EsportazioneRisultato::Esito::Annullato);
+    EXPECT_EQ(leggi(o.percorso()), "vecchio\r\n");
+    EXPECT_TRUE(QDir(o.cartella).entryList(QDir::Files | QDir::Hidden).filter(".part").isEmpty());
+}
+
 TEST_F(EsportazioneTestoTest, AFailedWriteIsShownAndAsksForTheSimplerExport) {
     o.cartella = QStringLiteral("/nonexistent/folder/");
     test::TestProgress progress;
