@@ -250,7 +250,7 @@ TEST_F(DefinizioneQueryFileTest, TheBatchReaderAndTheLoaderSplitStepsAlike) {
          testa +
              definizione(
                  {"<campo=0;0;1;CODICE;1;>", "", "<campo=0;0;2;QUERY SUCCESSIVA;4;>", "9"}) +
-             QStringList{"<TESTAINTERROGAZIONE>", "<campo=2000;9;3;NOME;1;>"},
+             QStringList{"<TESTAINTERROGAZIONE>", "<campo=0;9;3;NOME;1;>"},
          "CODICE QUERY SUCCESSIVA NOME"},
     };
     for (const auto& c : casi) {
