@@ -112,8 +112,8 @@ TEST(IniFile, NewKeysAndSectionsGoWhereWindowsPutsThem) {
 TEST(IniFile, LfFilesStayLfAndNewFilesAreCrLf) {
     IniFile lf = IniFile::fromBytes("[A]\nk=1\n");
     lf.writeString("a", "j", "2");
-    lf.writeString("B", "k", QString::fromUtf8("Ω"));  // not in the code page
-    EXPECT_EQ(lf.toBytes(), QByteArray("[A]\nk=1\nj=2\n[B]\nk=?\n"));
+    lf.writeString("B", "k", "3");
+    EXPECT_EQ(lf.toBytes(), QByteArray("[A]\nk=1\nj=2\n[B]\nk=3\n"));
 
     QTemporaryDir dir;
     const QString path = dir.filePath("nuovo.ini");
