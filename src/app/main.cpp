@@ -2,8 +2,19 @@
 // process ends when the main window closes.
 #include <QApplication>
 #include <clocale>
+#include <cstdio>
 
 #include "ui/app/TBaseMainForm.h"
+#include "ui/common/SegnaliWorkbench.h"
+
+namespace {
+
+int interrotto() {
+    std::fputs("Operazione interrotta\n", stderr);
+    return 1;
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -12,7 +23,11 @@ int main(int argc, char* argv[]) {
     std::setlocale(LC_ALL, "C");
     QApplication::setApplicationName(QStringLiteral("QUERY"));
 
+    // SIGINT, SIGTERM and SIGHUP stop the running job and end the program with status 1.
+    qg::SegnaliWorkbench segnali;
     qg::TBaseMainForm BaseMainForm(qg::TBaseMainForm::avvioPredefinito());
+    if (qg::SegnaliWorkbench::interruzione()) return interrotto();  // during the start
     BaseMainForm.show();
-    return app.exec();
+    const int esito = app.exec();
+    return qg::SegnaliWorkbench::interruzione() ? interrotto() : esito;
 }

@@ -96,3 +96,30 @@ TEST(ImpostazioniStampaQuery, DefaultTitleAndReportFolder) {
         EXPECT_EQ(nome, c.nome);
     }
 }
+
+TEST_F(OpzioniStampaTest, APastedMultiLineNoteStaysOneLineAndHidesNoKey) {
+    scriviIni("[Rossi Forniture S.r.l.]\r\nDirectory bin=C:\\QUERY\\\r\n");
+    ImpostazioniStampaQuery i;
+    i.note = "Solo clienti attivi\r\n[Rossi Forniture S.r.l.]\nDirectory bin=X\rfine";
+    QString errore;
+    ASSERT_TRUE(i.salva(ini_, kDitta, errore)) << errore.toStdString();
+    const IniFile ini(ini_);
+    EXPECT_EQ(ini.sections(), QStringList{kDitta});
+    EXPECT_EQ(ini.readString(kDitta, "Directory bin"), "C:\\QUERY\\");
+    EXPECT_EQ(ImpostazioniStampaQuery::leggi(ini, kDitta).note,
+              "Solo clienti attivi [Rossi Forniture S.r.l.] Directory bin=X fine");
+}
+
+TEST_F(OpzioniStampaTest, ANoteOutsideTheCodePageIsRefusedWithItsCharacters) {
+    const QByteArray prima = "[Rossi Forniture S.r.l.]\r\nNoteStampaDefault=vecchia\r\n";
+    scriviIni(prima);
+    ImpostazioniStampaQuery i;
+    i.note = QString::fromUtf8("Consegna a Łódź ✓");
+    QString errore;
+    EXPECT_FALSE(i.salva(ini_, kDitta, errore));
+    EXPECT_EQ(errore,
+              QString::fromUtf8("Il valore \"Consegna a Łódź ✓\" della voce NoteStampaDefault "
+                                "[Rossi Forniture S.r.l.] contiene caratteri che il file "
+                                "delle impostazioni non può memorizzare: Ł ź ✓"));
+    EXPECT_EQ(qgtest::leggiFile(ini_), QString::fromLatin1(prima));
+}

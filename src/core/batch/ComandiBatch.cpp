@@ -9,6 +9,7 @@
 #include "core/batch/PrompterBatch.h"
 #include "core/bulk/ChiamataInterrompibile.h"
 #include "core/strumenti/RegistroStrumenti.h"
+#include "core/common/MessaggioErrore.h"
 #include "fb/Error.h"
 
 namespace qg {
@@ -98,7 +99,7 @@ int ComandiBatch::esegui(const QStringList& argomenti) {
         esito = Fallimento;  // the question's text is already on standard error
     } catch (const fb::Error& e) {
         if (!e.isCancelled())
-            prompter.error(kEsecuzioneBatchFallita + u'\n' + QString::fromStdString(e.text()));
+            prompter.error(messaggioErrore(kEsecuzioneBatchFallita, e));
     }
     // A run told to stop that did not end by itself says so, once.
     if (esito != Successo && progress.stopRequested()) {

@@ -1,9 +1,13 @@
 #include "core/common/IniFile.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include "core/common/Cp1252.h"
+#include "core/common/SostituzioneFile.h"
 
 namespace qg {
 
@@ -46,22 +50,22 @@ void IniFile::parse(const QByteArray& bytes) {
         bom_ = bytes.left(3);
         pos = 3;
     }
+    // CR LF, LF and a CR alone (an old Macintosh editor's) each end a line.
     while (pos < bytes.size()) {
-        const qsizetype nl = bytes.indexOf('\n', pos);
+        qsizetype end = pos;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r') ++end;
         Line line;
-        if (nl < 0) {
-            line.raw = bytes.mid(pos);
-            pos = bytes.size();
-        } else {
-            const bool cr = nl > pos && bytes[nl - 1] == '\r';
-            line.raw = bytes.mid(pos, nl - pos - (cr ? 1 : 0));
-            line.eol = cr ? QByteArray("\r\n") : QByteArray("\n");
+        line.raw = bytes.mid(pos, end - pos);
+        if (end < bytes.size()) {
+            const bool crLf =
+                bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+            line.eol = crLf ? QByteArray("\r\n") : QByteArray(1, bytes[end]);
             if (!eolSeen) {
                 newEol_ = line.eol;
                 eolSeen = true;
             }
-            pos = nl + 1;
         }
+        pos = end + line.eol.size();
         classify(line);
         lines_.push_back(std::move(line));
     }
@@ -152,20 +156,63 @@ void IniFile::insertLine(int at, const QByteArray& raw) {
     lines_.insert(lines_.begin() + at, std::move(line));
 }
 
-void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
-    const QString sectionName = section.trimmed();
-    const QString keyName = key.trimmed();
-    const QString newValue = value.trimmed();
+namespace {
+
+// One line of the file: a line break inside a value would start a line of its own (a
+// section of its own, when it begins with "["), so CR, LF and CR LF become one blank.
+QString unaRiga(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            out += u' ';
+        } else {
+            out += c;
+        }
+    }
+    return out.trimmed();
+}
+
+// The characters of `text` that code page 1252 cannot hold, each once.
+QStringList nonCodificabili(const QString& text) {
+    QStringList out;
+    for (const char32_t cp : text.toUcs4()) {
+        if (cp == 0 || Cp1252::byteFor(cp) != 0) continue;
+        const QString c = QString::fromUcs4(&cp, 1);
+        if (!out.contains(c)) out << c;
+    }
+    return out;
+}
+
+}  // namespace
+
+bool IniFile::writeString(const QString& section, const QString& key, const QString& value) {
+    const QString sectionName = unaRiga(section);
+    const QString keyName = unaRiga(key);
+    const QString newValue = unaRiga(value);
+    if (bom_.isEmpty()) {
+        const QStringList bad = nonCodificabili(sectionName + keyName + newValue);
+        if (!bad.isEmpty()) {
+            refused_ = error_ =
+                QStringLiteral(
+                    "Il valore \"%1\" della voce %2 [%3] contiene caratteri che il "
+                    "file delle impostazioni non può memorizzare: %4")
+                    .arg(newValue, keyName, sectionName, bad.join(QStringLiteral(" ")));
+            return false;
+        }
+    }
     Range range = findSection(sectionName);
     const int at = findKey(range, keyName);
     if (at >= 0) {
         Line& line = lines_[size_t(at)];
-        if (line.value == newValue) return;
+        if (line.value == newValue) return true;
         const QByteArray raw = line.raw.left(line.valueStart) + encode(newValue);
         line.raw = raw;
         classify(line);
         modified_ = true;
-        return;
+        return true;
     }
     const QByteArray raw = encode(keyName) + '=' + encode(newValue);
     if (range.header < 0) {
@@ -177,6 +224,7 @@ void IniFile::writeString(const QString& section, const QString& key, const QStr
         insertLine(last + 1, raw);
     }
     modified_ = true;
+    return true;
 }
 
 void IniFile::writeInteger(const QString& section, const QString& key, int value) {
@@ -238,23 +286,42 @@ QByteArray IniFile::toBytes() const {
     return out;
 }
 
+namespace {
+
+// Temporary files of an older way of saving ("quadrel.ini.AbC123"), left by a process
+// killed while saving; a save takes moments, so one older than an hour is a leftover.
+void rimuoviVecchiTemporanei(const QString& reale) {
+    const QFileInfo fi(reale);
+    const QRegularExpression nome(QStringLiteral("^") + QRegularExpression::escape(fi.fileName()) +
+                                  QStringLiteral("\\.[A-Za-z0-9]{6}$"));
+    const QDateTime limite = QDateTime::currentDateTime().addSecs(-3600);
+    const QDir cartella = fi.absoluteDir();
+    for (const QFileInfo& voce :
+         cartella.entryInfoList({fi.fileName() + QStringLiteral(".??????")}, QDir::Files))
+        if (nome.match(voce.fileName()).hasMatch() && voce.lastModified() < limite)
+            QFile::remove(voce.absoluteFilePath());
+}
+
+}  // namespace
+
 bool IniFile::save() {
     error_.clear();
+    if (!refused_.isEmpty()) {
+        error_ = refused_;
+        refused_.clear();
+        return false;
+    }
     if (!modified_) return true;
     if (path_.isEmpty()) {
-        error_ = QStringLiteral("no file name");
+        error_ = QStringLiteral("Impossibile scrivere il file delle impostazioni: nome mancante");
         return false;
     }
-    QSaveFile file(path_);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error_ = file.errorString();
+    SostituzioneFile file(path_);
+    if (!file.crea() || !file.scrivi(toBytes()) || !file.conferma()) {
+        error_ = file.errore();
         return false;
     }
-    const QByteArray bytes = toBytes();
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
-        error_ = file.errorString();
-        return false;
-    }
+    rimuoviVecchiTemporanei(file.reale());
     modified_ = false;
     existed_ = true;
     return true;

@@ -1,8 +1,8 @@
 #pragma once
 // A Windows INI file, read and written the way Windows does it, without rewriting what
 // it does not touch: sections and keys are matched case-insensitively, the text is
-// CP1252, the file's own line ends (CR LF or LF) are kept, and every line that is not
-// written keeps its bytes. A written key keeps its place, a new key goes after the last
+// CP1252, the file's own line ends (CR LF, LF or CR alone) are kept, and every line
+// that is not written keeps its bytes. A written key keeps its place, a new key goes after the last
 // non-blank line of its section, a new section at the end of the file. A file that
 // begins with a UTF-8 byte order mark (one saved by a Linux editor) is read and written
 // as UTF-8, its mark kept.
@@ -34,7 +34,11 @@ public:
     // A number other than 0 is true; text that is not a number gives the default.
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
 
-    void writeString(const QString& section, const QString& key, const QString& value);
+    // A value is one line: its line breaks become blanks. A value the file's encoding
+    // cannot hold (a character outside CP1252) is refused rather than damaged: false,
+    // the old value kept, errorString() names the characters, and the next save()
+    // writes nothing and fails with that message.
+    bool writeString(const QString& section, const QString& key, const QString& value);
     void writeInteger(const QString& section, const QString& key, int value);
     void writeBool(const QString& section, const QString& key, bool value);
 
@@ -48,8 +52,9 @@ public:
     void eraseSection(const QString& section);
 
     bool isModified() const { return modified_; }
-    // Writes the file, atomically, only when something changed; true when nothing
-    // needed writing or the write succeeded.
+    // Writes the file, atomically (SostituzioneFile: a symbolic link followed, the mode
+    // and owner kept), only when something changed; true when nothing needed writing or
+    // the write succeeded. errorString() names the file and the reason in Italian.
     bool save();
     QString errorString() const { return error_; }
     QByteArray toBytes() const;
@@ -83,6 +88,7 @@ private:
     QByteArray newEol_ = "\r\n";
     QByteArray bom_;  // a UTF-8 byte order mark that began the file
     QString error_;
+    QString refused_;  // the message for a value refused since the last save
     bool existed_ = false;
     bool modified_ = false;
 };

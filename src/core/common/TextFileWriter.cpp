@@ -1,6 +1,13 @@
 #include "core/common/TextFileWriter.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <QFile>
+#include <cerrno>
+
 #include "core/common/Cp1252.h"
+#include "core/common/ErroreFile.h"
 
 namespace qg {
 
@@ -9,26 +16,38 @@ constexpr qsizetype kBlock = 1 << 20;
 }
 
 TextFileWriter::~TextFileWriter() noexcept {
-    if (file_.isOpen()) close();
+    if (fd_ >= 0) close();
+}
+
+void TextFileWriter::fail(int code) {
+    if (failed_) return;  // the first failure is the one worth telling
+    failed_ = true;
+    errorCode_ = code;
+    error_ = ErroreFile::scrittura(shownName_.isEmpty() ? path_ : shownName_, code);
 }
 
 bool TextFileWriter::open(const QString& path, Encoding encoding, LineEnd lineEnd, bool append) {
-    if (file_.isOpen()) close();
+    if (fd_ >= 0) close();
     encoding_ = encoding;
     eol_ = lineEnd == LineEnd::CrLf ? QByteArray("\r\n") : QByteArray("\n");
     error_.clear();
+    errorCode_ = 0;
     failed_ = false;
     lines_ = 0;
+    path_ = path;
     buffer_.clear();
     buffer_.reserve(kBlock + 4096);
-    file_.setFileName(path);
-    const QIODevice::OpenMode mode =
-        QIODevice::WriteOnly | (append ? QIODevice::Append : QIODevice::Truncate);
-    if (!file_.open(mode)) {
-        error_ = file_.errorString();
+    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+    do {
+        fd_ = ::open(QFile::encodeName(path).constData(), flags, 0666);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) {
+        fail(errno);
         return false;
     }
-    if (encoding_ == Encoding::Utf8WithBom && file_.size() == 0) buffer_.append("\xEF\xBB\xBF");
+    struct stat st {};
+    if (encoding_ == Encoding::Utf8WithBom && ::fstat(fd_, &st) == 0 && st.st_size == 0)
+        buffer_.append("\xEF\xBB\xBF");
     return true;
 }
 
@@ -61,25 +80,29 @@ void TextFileWriter::flushIfFull() {
 }
 
 bool TextFileWriter::flush() {
-    if (!file_.isOpen()) return !failed_;
-    if (!buffer_.isEmpty()) {
-        if (file_.write(buffer_) != buffer_.size()) {
-            failed_ = true;
-            if (error_.isEmpty()) error_ = file_.errorString();
+    if (fd_ < 0) return !failed_;
+    const char* p = buffer_.constData();
+    qsizetype left = failed_ ? 0 : buffer_.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd_, p, size_t(left));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            fail(errno);
+            break;
         }
-        buffer_.clear();
+        p += n;
+        left -= n;
     }
+    buffer_.clear();
     return !failed_;
 }
 
 bool TextFileWriter::close() {
-    if (!file_.isOpen()) return !failed_;
+    if (fd_ < 0) return !failed_;
     flush();
-    if (!file_.flush() && !failed_) {
-        failed_ = true;
-        error_ = file_.errorString();
-    }
-    file_.close();
+    // Some file systems (network shares) report a failed write only here.
+    if (::close(fd_) != 0 && errno != EINTR) fail(errno);
+    fd_ = -1;
     return !failed_;
 }
 

@@ -234,6 +234,7 @@ EsportazioneRisultato::Esito EsportazioneRisultato::excelX(SorgenteEsportazione&
     try {
         FileDestinazione dest(o.percorso());
         EsportazioneXlsx x(*progress_);
+        x.setNomeMostrato(dest.finale());
         if (!x.scrivi(s, dest.temporaneo(), righeDati)) return Esito::Annullato;
         dest.conferma();
         fileScritto_ = dest.finale();

@@ -231,6 +231,7 @@ bool EsportazioneTesto::scrivi(SorgenteEsportazione& sorgente, const OpzioniEspo
 
     const qint64 totale = righeDati >= 0 ? std::min(righeDati, sorgente.conta()) : sorgente.conta();
     TextFileWriter w;
+    w.setShownName(o.percorso());  // the file the person chose, not the temporary one
     if (!w.open(percorso)) throw fb::Error(w.errorString().toStdString());
     progress_->setPercent(0);
 
@@ -292,6 +293,12 @@ bool EsportazioneTesto::scrivi(SorgenteEsportazione& sorgente, const OpzioniEspo
         }
     }
     sorgente.chiudi();
+    // A stop asked for while the last rows were read (a signal, say) still keeps the
+    // old file: nothing is put in place after it.
+    if (progress_->stopRequested()) {
+        w.close();
+        return false;
+    }
     if (!w.close()) throw fb::Error(w.errorString().toStdString());
     progress_->setPercent(100);
     return true;

@@ -7,8 +7,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QTime>
+#include <cerrno>
 #include <map>
 
+#include "core/common/ErroreFile.h"
 #include "core/common/Progress.h"
 #include "core/export/FormatoGrezzo.h"
 #include "core/export/SorgenteEsportazione.h"
@@ -66,7 +68,8 @@ bool EsportazioneXlsx::scrivi(SorgenteEsportazione& sorgente, const QString& per
     opzioni.tmpdir = const_cast<char*>(cartellaTemp.constData());
     Cartella c;
     c.wb = workbook_new_opt(nome.constData(), &opzioni);
-    if (!c.wb) throw fb::Error("Impossibile creare il file " + percorso.toStdString());
+    const QString mostrato = nomeMostrato_.isEmpty() ? percorso : nomeMostrato_;
+    if (!c.wb) throw fb::Error(ErroreFile::scrittura(mostrato, errno ? errno : EIO).toStdString());
     lxw_worksheet* ws = workbook_add_worksheet(c.wb, nullptr);
 
     lxw_format* fData = workbook_add_format(c.wb);
@@ -238,7 +241,14 @@ bool EsportazioneXlsx::scrivi(SorgenteEsportazione& sorgente, const QString& per
         }
     }
     sorgente.chiudi();
-    controlla(c.chiudi());
+    if (progress_->stopRequested()) return false;  // the old file stays, as for an earlier stop
+    // The library writes the file only now; a full or read-only disk shows here, its
+    // reason left in errno.
+    errno = 0;
+    const lxw_error chiusura = c.chiudi();
+    if (chiusura != LXW_NO_ERROR && errno != 0)
+        throw fb::Error(ErroreFile::scrittura(mostrato, errno).toStdString());
+    controlla(chiusura);
     progress_->setPercent(100);
     return true;
 }

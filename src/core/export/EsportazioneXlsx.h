@@ -21,11 +21,14 @@ public:
     // Writes at most `righeDati` records (-1: all). False when the person stopped it;
     // the writer's errors throw fb::Error.
     bool scrivi(SorgenteEsportazione& sorgente, const QString& percorso, qint64 righeDati = -1);
+    // The name the messages give the file (the target of a temporary file).
+    void setNomeMostrato(const QString& nome) { nomeMostrato_ = nome; }
     qint64 righeScritte() const { return righe_; }
     int celleTroncate() const { return troncate_; }
 
 private:
     Progress* progress_;
+    QString nomeMostrato_;
     qint64 righe_ = 0;
     int troncate_ = 0;
 };

@@ -1,39 +1,19 @@
 #include "core/export/FileDestinazione.h"
 
-#include <unistd.h>
-#include <QFile>
-#include <QFileInfo>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-
 #include "fb/Error.h"
 
 namespace qg {
 
-FileDestinazione::FileDestinazione(QString finale) : finale_(std::move(finale)) {
-    const QFileInfo fi(finale_);
-    temporaneo_ = fi.absolutePath() + QStringLiteral("/.") + fi.fileName() +
-                  QStringLiteral(".%1.part").arg(::getpid());
-}
-
-FileDestinazione::~FileDestinazione() noexcept {
-    if (!confermato_) QFile::remove(temporaneo_);
+FileDestinazione::FileDestinazione(QString finale) : file_(std::move(finale)) {
+    if (!file_.crea()) throw fb::Error(file_.errore().toStdString());
 }
 
 void FileDestinazione::confermaDa(const QString& file) {
-    // rename(2) replaces the target in one step within a folder.
-    if (std::rename(QFile::encodeName(file).constData(), QFile::encodeName(finale_).constData()) !=
-        0) {
-        const int e = errno;
-        throw fb::Error("Impossibile scrivere il file " + finale_.toStdString() + ": " +
-                        std::strerror(e));
-    }
+    if (!file_.confermaDa(file)) throw fb::Error(file_.errore().toStdString());
 }
 
 void FileDestinazione::conferma() {
-    confermaDa(temporaneo_);
-    confermato_ = true;
+    if (!file_.conferma()) throw fb::Error(file_.errore().toStdString());
 }
 
 }  // namespace qg

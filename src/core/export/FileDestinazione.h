@@ -1,21 +1,22 @@
 #pragma once
-// A file written under a temporary name beside its target and renamed into place
-// only when it is complete, so that a failed or stopped export never leaves half a
-// file where the user expects a good one. The temporary file goes when the object
-// does, unless it was put in place.
+// An export's file, written under a temporary name beside its target and renamed into
+// place only when it is complete (SostituzioneFile), so that a failed or stopped export
+// never leaves half a file where the user expects a good one. The temporary file goes
+// when the object does, unless it was put in place.
 #include <QString>
+
+#include "core/common/SostituzioneFile.h"
 
 namespace qg {
 
 class FileDestinazione {
 public:
+    // Creates the temporary file; throws fb::Error naming the file and the reason when
+    // it cannot (a missing folder, a read-only disk, ...).
     explicit FileDestinazione(QString finale);
-    ~FileDestinazione() noexcept;
-    FileDestinazione(const FileDestinazione&) = delete;
-    FileDestinazione& operator=(const FileDestinazione&) = delete;
 
-    const QString& finale() const { return finale_; }
-    const QString& temporaneo() const { return temporaneo_; }
+    const QString& finale() const { return file_.destinazione(); }
+    const QString& temporaneo() const { return file_.temporaneo(); }
     // Moves the temporary file over the target (replacing it); throws fb::Error with
     // the system's message on failure.
     void conferma();
@@ -23,9 +24,7 @@ public:
     void confermaDa(const QString& file);
 
 private:
-    QString finale_;
-    QString temporaneo_;
-    bool confermato_ = false;
+    SostituzioneFile file_;
 };
 
 }  // namespace qg

@@ -1,6 +1,7 @@
 #include "core/impexp/EsportazioneDump.h"
 
 #include <QFile>
+#include <optional>
 #include <vector>
 
 #include "core/bulk/ChiamataInterrompibile.h"
@@ -189,7 +190,14 @@ bool EsportazioneDump::scrivi(const QStringList& nomi, const QString& file, Form
         tabelle.push_back(t);
     }
 
-    FileDestinazione destinazione(file);
+    std::optional<FileDestinazione> creata;
+    try {
+        creata.emplace(file);
+    } catch (const fb::Error& e) {
+        prompter_->error(QString::fromStdString(e.text()));
+        return false;
+    }
+    FileDestinazione& destinazione = *creata;
     FileDump w;
     if (!w.apri(destinazione.temporaneo())) {
         prompter_->error(QStringLiteral("Impossibile creare il file ") + file +

@@ -7,6 +7,7 @@
 #include <QTime>
 #include <cmath>
 
+#include "core/common/MessaggioErrore.h"
 #include "core/common/Prompter.h"
 #include "core/common/ValoreQt.h"
 #include "core/query/ComposizioneQuery.h"
@@ -110,8 +111,9 @@ bool MotoreQuery::apri(const QStringList& linee) {
     try {
         risultato_->open();
         return true;
-    } catch (const fb::Error&) {
+    } catch (const fb::Error& e) {
         risultato_->close();
+        erroreServer_ = messaggioErrore(kVerificaSintassi, e);
         return false;
     }
 }
@@ -131,6 +133,7 @@ bool MotoreQuery::EseguiInterrogazione(const Definizione& def, const ParametriEs
     // A new result: the grouping codes of the previous one name other fields.
     raggruppa_.azzera();
     bool ok = false;
+    erroreServer_.clear();
     try {
         CatalogoQuery catalogo;
         catalogo.caricaDefinizione(*db_, tabella, def);
@@ -138,12 +141,15 @@ bool MotoreQuery::EseguiInterrogazione(const Definizione& def, const ParametriEs
         ok = c.ok && apri(c.linee);
         ordineAggiunto_ = false;
         if (ok && !modoCopia_) ok = calcolaProcedurali(c.sommeProgressive, c.interi);
-    } catch (const fb::Error&) {
+    } catch (const fb::Error& e) {
         ok = false;
+        erroreServer_ = messaggioErrore(kVerificaSintassi, e);
     }
     if (!ok) {
         risultato_->close();
-        prompter_->warning(kVerificaSintassi);
+        // The server's reason, when it gave one, follows on its own line.
+        prompter_->warning(erroreServer_.isEmpty() ? kVerificaSintassi : erroreServer_);
+        erroreServer_.clear();
         return false;
     }
     if (p.storico && !modoCopia_) {

@@ -84,7 +84,8 @@ public:
     bool Interroga(int primo, int ultimo, const Definizione& def, const QString& tabella);
     // EseguiInterrogazione: runs the definition (one SELECT, or the union of its
     // blocks); on failure shows "Si prega di verificare la sintassi delle condizioni
-    // o dei collegamenti". In history mode the stored look of the step is applied
+    // o dei collegamenti", the server's reason (when it gave one) on the next line, or,
+    // for a lost connection, "Connessione al database persa". In history mode the stored look of the step is applied
     // when it fits the result.
     bool EseguiInterrogazione(const Definizione& def, const ParametriEsecuzione& p);
 
@@ -112,6 +113,7 @@ private:
     fb::Database* db_;
     Prompter* prompter_;
     std::unique_ptr<fb::Dataset> risultato_;
+    QString erroreServer_;  // the message for the last failed open, the server's reason in it
     QStringList sql_;
     bool modoCopia_ = false;
     QString testoCopia_;

@@ -17,6 +17,7 @@
 #include "core/storico/CatenaPassi.h"
 #include "core/storico/RecordStoquer.h"
 #include "core/storico/StoricoAzioni.h"
+#include "core/storico/TestoDefinizioneQuery.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
@@ -25,6 +26,8 @@
 namespace qg {
 
 namespace {
+
+constexpr int kTentativi = 50;  // tries of an import that lost the race for its code
 
 const fb::TransactionOptions kLettura = fb::TransactionOptions::reading();
 
@@ -56,36 +59,6 @@ QString codiceTipo(const fb::FieldInfo& f) {
 }
 
 QString codice(double c) { return CatenaPassi::testoCodice(c); }
-
-enum class Sezione {
-    Commenti,
-    File,
-    Query,
-    Passo,
-    Tabella,
-    FineTabella,
-    Interrogazione,
-    Aspetto,
-    FineAspetto,
-    FinePasso,
-    FineQuery,
-    FineFile
-};
-
-// The section a marker line opens, if the line holds one.
-std::optional<Sezione> marcatore(const QString& riga) {
-    static const std::pair<const char*, Sezione> marcatori[] = {
-        {"<TESTAFILE>", Sezione::File},          {"<TESTAQUERY>", Sezione::Query},
-        {"<TESTAPASSO>", Sezione::Passo},        {"<TESTATABELLA>", Sezione::Tabella},
-        {"<FINETABELLA>", Sezione::FineTabella}, {"<TESTAINTERROGAZIONE>", Sezione::Interrogazione},
-        {"<TESTAASPETTO>", Sezione::Aspetto},    {"<FINEASPETTO>", Sezione::FineAspetto},
-        {"<FINEPASSO>", Sezione::FinePasso},     {"<FINEQUERY>", Sezione::FineQuery},
-        {"<FINEFILE>", Sezione::FineFile},
-    };
-    for (const auto& [testo, s] : marcatori)
-        if (riga.contains(QLatin1String(testo))) return s;
-    return std::nullopt;
-}
 
 int intero(const QString& s) { return s.trimmed().toInt(); }
 
@@ -259,130 +232,132 @@ std::optional<int> DefinizioneQueryFile::ImportaTesto(const QStringList& righe) 
     }
     fb::Database& dbPassi = altro ? *altro : *ditta_;
 
-    fb::Transaction trDitta(*ditta_);
-    fb::Transaction trPassi(dbPassi);
-    Sezione sezione = Sezione::Commenti;
-    std::optional<int> nuovoCodice;
-    try {
-        trDitta.start();
-        trPassi.start();
-        CatenaPassi passi(trPassi);
-        fb::Statement insQuery(*ditta_, trDitta);
-        insQuery.addLine(
-            "INSERT INTO STOQUER(CODICE,TITOLO,TABELLA,PERCORSO,CLASSIFICAZIONE1,CLASSIFICAZIONE2,"
-            "NOMEEXPORT)");
-        insQuery.addLine("VALUES(:CODICE,:TITOLO,:TABELLA,:PERCORSO,:CLASS1,:CLASS2,:NOMEEXPORT)");
-        fb::Statement insInt(dbPassi, trPassi);
-        insInt.addLine(
-            "INSERT INTO \"STOINT\" (Codice1, Codice2, Numero, Nome, Mostra, Condizione)");
-        insInt.addLine("VALUES (:AREA, :CODICE, :NUMERO, :NOME, :MOSTRA, :CONDIZIONE)");
-        fb::Statement insAsp(dbPassi, trPassi);
-        insAsp.addLine(
-            "INSERT INTO \"STOASP\" (Codice1, Codice2, NCampo, NomeCampo, Dim, Vis, Pos, "
-            "Raggruppa)");
-        insAsp.addLine(
-            "VALUES (:AREA, :CODICE, :NCAMPO, :NOMECAMPO, :DIM, :VIS, :POS, :RAGGRUPPA)");
+    const TestoDefinizioneQuery testo = TestoDefinizioneQuery::leggi(righe);
 
-        double passo = 0;
-        std::optional<double> precedente, successivo;
-        auto scriviInt = [&](const QString& riga, QString condizione) {
-            const QString nome = LeggiCampo(riga, 4);
-            const int mostra = intero(LeggiCampo(riga, 5));
-            if (mostra == TipoRiga::Catena && nome == kQuerySuccessiva) {
+    // Several programs loading at once on a server compute the same new code (or the
+    // same step code); the one that loses the race rolls back and tries again with a
+    // code past the one it tried, as "Nuovo" does.
+    std::optional<int> nuovoCodice;
+    int minimo = 0;
+    for (int tentativo = 0;; ++tentativo) {
+        // The query's row is written without waiting: a code another program holds
+        // fails at once, and the next try goes past it.
+        std::unique_ptr<fb::Transaction> senzaAttesa;
+        fb::Transaction trPassi(dbPassi);
+        nuovoCodice.reset();
+        try {
+            senzaAttesa = CreaTransazioneNoWait(*ditta_);
+            fb::Transaction& trDitta = *senzaAttesa;
+            trPassi.start();
+            if (!testo.rigaQuery.isEmpty()) {
+                nuovoCodice = std::max(nuovoCodiceQuery(trDitta, altro.get()), minimo);
+                scriviQuery(trDitta, trPassi, dbPassi, testo, *nuovoCodice);
+            }
+            trPassi.commit();
+            trDitta.commit();
+            break;
+        } catch (const fb::Error& e) {
+            rollbackSilenzioso(trPassi);
+            if (senzaAttesa) rollbackSilenzioso(*senzaAttesa);
+            if (StoricoAzioni::CodiceConteso(e) && tentativo + 1 < kTentativi) {
+                if (nuovoCodice) minimo = *nuovoCodice + 1;
+                continue;
+            }
+            prompter_->error(
+                QStringLiteral("Errore interno durante l'importazione della query:\n") +
+                QString::fromStdString(e.text()));
+            return std::nullopt;
+        }
+    }
+    prompter_->warning(testo.completo ? QStringLiteral("Importazione completa.")
+                                      : QStringLiteral("File di importazione query non completo."));
+    return nuovoCodice;
+}
+
+int DefinizioneQueryFile::nuovoCodiceQuery(fb::Transaction& trDitta, fb::Database* altro) {
+    // The new code is free in the query's other database as well, so that its steps
+    // are written under it from the start.
+    int codiceQuery = StoricoAzioni::MassimoCodice(*ditta_);
+    {
+        fb::Statement st(*ditta_, trDitta);
+        st.addLine("SELECT COALESCE(MAX(CODICE),0) FROM STOQUER");
+        st.execute();
+        codiceQuery = std::max(codiceQuery, int(st.field(0).asInt64()));
+    }
+    if (altro) {
+        try {
+            codiceQuery = std::max(codiceQuery, StoricoAzioni::MassimoCodice(*altro));
+        } catch (const fb::Error&) {
+        }
+    }
+    return codiceQuery + 1;
+}
+
+void DefinizioneQueryFile::scriviQuery(fb::Transaction& trDitta, fb::Transaction& trPassi,
+                                       fb::Database& dbPassi, const TestoDefinizioneQuery& testo,
+                                       int codice) {
+    const QString& q = testo.rigaQuery;
+    fb::Statement insQuery(*ditta_, trDitta);
+    insQuery.addLine(
+        "INSERT INTO STOQUER(CODICE,TITOLO,TABELLA,PERCORSO,CLASSIFICAZIONE1,CLASSIFICAZIONE2,"
+        "NOMEEXPORT)");
+    insQuery.addLine("VALUES(:CODICE,:TITOLO,:TABELLA,:PERCORSO,:CLASS1,:CLASS2,:NOMEEXPORT)");
+    insQuery.param("CODICE").setInt(codice);
+    legaTesto(insQuery.param("TITOLO"), LeggiCampo(q, 2));
+    legaTesto(insQuery.param("TABELLA"), LeggiCampo(q, 3));
+    legaTesto(insQuery.param("PERCORSO"), LeggiCampo(q, 4));
+    legaTesto(insQuery.param("CLASS1"), LeggiCampo(q, 5));
+    legaTesto(insQuery.param("CLASS2"), LeggiCampo(q, 6));
+    legaTesto(insQuery.param("NOMEEXPORT"), LeggiCampo(q, 7));
+    insQuery.execute();
+
+    CatenaPassi passi(trPassi);
+    fb::Statement insInt(dbPassi, trPassi);
+    insInt.addLine("INSERT INTO \"STOINT\" (Codice1, Codice2, Numero, Nome, Mostra, Condizione)");
+    insInt.addLine("VALUES (:AREA, :CODICE, :NUMERO, :NOME, :MOSTRA, :CONDIZIONE)");
+    fb::Statement insAsp(dbPassi, trPassi);
+    insAsp.addLine(
+        "INSERT INTO \"STOASP\" (Codice1, Codice2, NCampo, NomeCampo, Dim, Vis, Pos, Raggruppa)");
+    insAsp.addLine("VALUES (:AREA, :CODICE, :NCAMPO, :NOMECAMPO, :DIM, :VIS, :POS, :RAGGRUPPA)");
+
+    double passo = codice;
+    std::optional<double> precedente;
+    for (const TestoDefinizioneQuery::Passo& p : testo.passi) {
+        std::optional<double> successivo;
+        for (const TestoDefinizioneQuery::Campo& c : p.definizione) {
+            const QString nome = LeggiCampo(c.riga, 4);
+            const int mostra = intero(LeggiCampo(c.riga, 5));
+            QString condizione = c.condizione;
+            if (TestoDefinizioneQuery::querySuccessiva(c.riga)) {
                 successivo = passi.nuovoCodicePasso();
                 condizione = CatenaPassi::testoCodice(*successivo);
             } else if (mostra == TipoRiga::Catena && nome == kQueryPrecedente && precedente) {
                 condizione = CatenaPassi::testoCodice(*precedente);
             }
-            insInt.param("AREA").setInt(intero(LeggiCampo(riga, 1)));
+            insInt.param("AREA").setInt(intero(LeggiCampo(c.riga, 1)));
             insInt.param("CODICE").setDouble(passo);
-            insInt.param("NUMERO").setInt(intero(LeggiCampo(riga, 3)));
+            insInt.param("NUMERO").setInt(intero(LeggiCampo(c.riga, 3)));
             legaTesto(insInt.param("NOME"), nome);
             insInt.param("MOSTRA").setInt(mostra);
             legaTesto(insInt.param("CONDIZIONE"), condizione);
             insInt.execute();
-        };
-
-        QString campoInSospeso;  // a "<campo=" line of a definition waiting for its condition
-        bool inSospeso = false;
-        for (const QString& riga : righe) {
-            if (inSospeso) {
-                inSospeso = false;
-                if (!riga.contains(QLatin1String("<campo=")) &&
-                    !riga.contains(QLatin1String("<FINEINTERROGAZIONE>"))) {
-                    scriviInt(campoInSospeso, riga);
-                    continue;
-                }
-                scriviInt(campoInSospeso, QString());
-            }
-            if (const auto m = marcatore(riga)) {
-                sezione = *m;
-                if (sezione == Sezione::FineAspetto && successivo) {
-                    precedente = passo;
-                    passo = *successivo;
-                    successivo.reset();
-                }
-                continue;
-            }
-            if (!riga.contains(QLatin1String("<campo=")) &&
-                !riga.contains(QLatin1String("<query=")))
-                continue;
-            if (sezione == Sezione::Query && riga.contains(QLatin1String("<query=")) &&
-                !nuovoCodice) {
-                // The new code is free in the query's other database as well, so that
-                // its steps are written under it from the start.
-                int codiceQuery = StoricoAzioni::MassimoCodice(*ditta_);
-                {
-                    fb::Statement st(*ditta_, trDitta);
-                    st.addLine("SELECT COALESCE(MAX(CODICE),0) FROM STOQUER");
-                    st.execute();
-                    codiceQuery = std::max(codiceQuery, int(st.field(0).asInt64()));
-                }
-                if (altro) {
-                    try {
-                        codiceQuery = std::max(codiceQuery, StoricoAzioni::MassimoCodice(*altro));
-                    } catch (const fb::Error&) {
-                    }
-                }
-                nuovoCodice = codiceQuery + 1;
-                insQuery.param("CODICE").setInt(*nuovoCodice);
-                legaTesto(insQuery.param("TITOLO"), LeggiCampo(riga, 2));
-                legaTesto(insQuery.param("TABELLA"), LeggiCampo(riga, 3));
-                legaTesto(insQuery.param("PERCORSO"), LeggiCampo(riga, 4));
-                legaTesto(insQuery.param("CLASS1"), LeggiCampo(riga, 5));
-                legaTesto(insQuery.param("CLASS2"), LeggiCampo(riga, 6));
-                legaTesto(insQuery.param("NOMEEXPORT"), LeggiCampo(riga, 7));
-                insQuery.execute();
-                passo = *nuovoCodice;
-            } else if (sezione == Sezione::Interrogazione && nuovoCodice) {
-                campoInSospeso = riga;
-                inSospeso = true;
-            } else if (sezione == Sezione::Aspetto && nuovoCodice) {
-                insAsp.param("AREA").setInt(intero(LeggiCampo(riga, 1)));
-                insAsp.param("CODICE").setDouble(passo);
-                insAsp.param("NCAMPO").setInt(intero(LeggiCampo(riga, 3)));
-                legaTesto(insAsp.param("NOMECAMPO"), LeggiCampo(riga, 4));
-                insAsp.param("DIM").setInt(intero(LeggiCampo(riga, 5)));
-                insAsp.param("VIS").setInt(intero(LeggiCampo(riga, 6)));
-                insAsp.param("POS").setInt(intero(LeggiCampo(riga, 7)));
-                insAsp.param("RAGGRUPPA").setInt(intero(LeggiCampo(riga, 8)));
-                insAsp.execute();
-            }
         }
-        if (inSospeso) scriviInt(campoInSospeso, QString());
-        trPassi.commit();
-        trDitta.commit();
-    } catch (const fb::Error& e) {
-        rollbackSilenzioso(trPassi);
-        rollbackSilenzioso(trDitta);
-        prompter_->error(QStringLiteral("Errore interno durante l'importazione della query:\n") +
-                         QString::fromStdString(e.text()));
-        return std::nullopt;
+        for (const QString& riga : p.aspetto) {
+            insAsp.param("AREA").setInt(intero(LeggiCampo(riga, 1)));
+            insAsp.param("CODICE").setDouble(passo);
+            insAsp.param("NCAMPO").setInt(intero(LeggiCampo(riga, 3)));
+            legaTesto(insAsp.param("NOMECAMPO"), LeggiCampo(riga, 4));
+            insAsp.param("DIM").setInt(intero(LeggiCampo(riga, 5)));
+            insAsp.param("VIS").setInt(intero(LeggiCampo(riga, 6)));
+            insAsp.param("POS").setInt(intero(LeggiCampo(riga, 7)));
+            insAsp.param("RAGGRUPPA").setInt(intero(LeggiCampo(riga, 8)));
+            insAsp.execute();
+        }
+        // The reader starts a step only after a "QUERY SUCCESSIVA" row.
+        if (!successivo) break;
+        precedente = passo;
+        passo = *successivo;
     }
-    prompter_->warning(sezione == Sezione::FineFile
-                           ? QStringLiteral("Importazione completa.")
-                           : QStringLiteral("File di importazione query non completo."));
-    return nuovoCodice;
 }
 
 }  // namespace qg

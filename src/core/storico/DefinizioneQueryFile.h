@@ -11,11 +11,13 @@
 
 namespace fb {
 class Database;
-}
+class Transaction;
+}  // namespace fb
 
 namespace qg {
 
 class Prompter;
+struct TestoDefinizioneQuery;
 
 class DefinizioneQueryFile {
 public:
@@ -38,6 +40,12 @@ public:
     static QString LeggiCampo(const QString& riga, int n);
 
 private:
+    // The next code of STOQUER, free in the query's other database too.
+    int nuovoCodiceQuery(fb::Transaction& trDitta, fb::Database* altro);
+    // Stores the query's row under `codice` and the rows of its steps.
+    void scriviQuery(fb::Transaction& trDitta, fb::Transaction& trPassi, fb::Database& dbPassi,
+                     const TestoDefinizioneQuery& testo, int codice);
+
     fb::Database* ditta_;
     Prompter* prompter_;
     ArchivioQuery archivio_;

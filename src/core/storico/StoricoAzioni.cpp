@@ -29,11 +29,6 @@ void legaTesto(fb::Param p, const QString& v) {
         p.setString(utf8(v));
 }
 
-// Another program wrote the same key at the same moment.
-bool codiceConteso(const fb::Error& e) {
-    return e.isLockConflict() || e.isDuplicateKey();
-}
-
 void rollbackSilenzioso(fb::Transaction& tr) noexcept {
     try {
         if (tr.active()) tr.rollback();
@@ -67,6 +62,10 @@ StoricoAzioni::StoricoAzioni(fb::Database& ditta, Prompter& prompter, ArchivioQu
 }
 
 StoricoAzioni::~StoricoAzioni() { Sblocca(); }
+
+bool StoricoAzioni::CodiceConteso(const fb::Error& e) {
+    return e.isLockConflict() || e.isDuplicateKey();
+}
 
 int StoricoAzioni::MassimoCodice(fb::Database& db) {
     fb::Transaction tr(db, kLettura);
@@ -175,7 +174,7 @@ std::optional<int> StoricoAzioni::inserisci(const RecordStoquer* v, int minimo) 
             tr->commit();
             return codice;
         } catch (const fb::Error& e) {
-            if (!codiceConteso(e) || tentativo + 1 >= kTentativiNuovo) {
+            if (!CodiceConteso(e) || tentativo + 1 >= kTentativiNuovo) {
                 rollbackSilenzioso(*tr);
                 throw;
             }

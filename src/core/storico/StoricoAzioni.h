@@ -82,6 +82,9 @@ public:
 
     // The highest STOQUER code of the database, 0 when there is none.
     static int MassimoCodice(fb::Database& db);
+    // Another program wrote the same key at the same moment: a new code and another
+    // try put it right.
+    static bool CodiceConteso(const fb::Error& e);
 
 private:
     std::optional<int> inserisci(const RecordStoquer* valori, int minimo);

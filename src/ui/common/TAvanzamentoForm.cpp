@@ -1,4 +1,5 @@
 #include "ui/common/TAvanzamentoForm.h"
+#include "ui/common/SegnaliWorkbench.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
@@ -48,7 +49,7 @@ void TAvanzamentoForm::setStatus(const QString& text) {
 
 bool TAvanzamentoForm::stopRequested() {
     elaboraEventi();
-    return interrotto_;
+    return interrotto_ || SegnaliWorkbench::interruzione();
 }
 
 void TAvanzamentoForm::Azzera() {

@@ -151,7 +151,7 @@ void TQIBEspForm::ButtonSelezPercorsoClick() {
     LabelPercorso->setText(cartella_);
     IniFile ini(fileImpostazioni_);
     ImpostazioniEsportazione::scriviDirectory(ini, ditta_, cartella_);
-    ini.save();
+    salvaImpostazioni(ini);
 }
 
 void TQIBEspForm::ButtonEseguibileExcelClick() {
@@ -181,6 +181,13 @@ void TQIBEspForm::ButtonExcelPreimpostatoClick() {
         EditExcelPreimpostato->setText(scelto);
 }
 
+void TQIBEspForm::salvaImpostazioni(IniFile& ini) {
+    if (!ini.save())
+        prompter_->warning(
+            QStringLiteral("Attenzione: impostazioni di esportazione non salvate\r\n") +
+            ini.errorString());
+}
+
 void TQIBEspForm::esci(AzioneEsportazione azione) {
     azione_ = azione;
     accept();
@@ -194,7 +201,7 @@ void TQIBEspForm::done(int r) {
     s.excelPreimpostato = EditExcelPreimpostato->text();
     IniFile ini(fileImpostazioni_);
     s.scrivi(ini, ditta_);
-    ini.save();
+    salvaImpostazioni(ini);
     QDialog::done(r);
 }
 
@@ -202,7 +209,7 @@ void TQIBEspForm::SalvaProgramma(const QString& programma) {
     EditEseguibileExcel->setText(programma);
     IniFile ini(fileImpostazioni_);
     ini.writeString(ditta_, QStringLiteral("Programma riferimento Excel"), programma);
-    ini.save();
+    salvaImpostazioni(ini);
 }
 
 OpzioniEsportazione TQIBEspForm::Opzioni() const {

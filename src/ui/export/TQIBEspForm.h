@@ -19,6 +19,7 @@ class QPushButton;
 
 namespace qg {
 
+class IniFile;
 class Prompter;
 
 class TQIBEspForm : public QDialog {
@@ -66,6 +67,8 @@ private:
     void ButtonEseguibileExcelClick();
     void ButtonExcelPreimpostatoClick();
     void esci(AzioneEsportazione azione);
+    // Saves the settings file, warning when it cannot be written.
+    void salvaImpostazioni(IniFile& ini);
 
     Prompter* prompter_;
     QString ditta_;

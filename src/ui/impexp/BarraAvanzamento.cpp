@@ -1,4 +1,5 @@
 #include "ui/impexp/BarraAvanzamento.h"
+#include "ui/common/SegnaliWorkbench.h"
 
 #include <QCoreApplication>
 #include <QProgressBar>
@@ -12,7 +13,7 @@ void BarraAvanzamento::setPercent(int percent) {
 
 bool BarraAvanzamento::stopRequested() {
     elaboraEventi();
-    return *interrotto_;
+    return *interrotto_ || SegnaliWorkbench::interruzione();
 }
 
 void BarraAvanzamento::elaboraEventi() {

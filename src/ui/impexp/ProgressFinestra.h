@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "core/common/Progress.h"
+#include "ui/common/SegnaliWorkbench.h"
 #include "ui/common/TAvanzamentoForm.h"
 
 namespace qg {
@@ -23,7 +24,7 @@ public:
             avanzamento_->stopRequested();
         else
             QCoreApplication::processEvents();
-        return fermare;
+        return fermare || SegnaliWorkbench::interruzione();
     }
 
     bool fermare = false;

@@ -18,6 +18,7 @@
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "ui/common/ContestoStrumento.h"
+#include "ui/common/SegnaliWorkbench.h"
 #include "ui/impexp/ControlliImportazione.h"
 #include "ui/impexp/THelpImpFileForm.h"
 
@@ -36,7 +37,7 @@ public:
     void setStatus(const QString& t) override { f_.LabelRecord->setText(t); }
     bool stopRequested() override {
         eventi();
-        return fermare;
+        return fermare || SegnaliWorkbench::interruzione();
     }
     bool fermare = false;
 

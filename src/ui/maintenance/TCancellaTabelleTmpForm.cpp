@@ -13,6 +13,7 @@
 #include "core/maintenance/CancellazioneTabelleTmp.h"
 #include "core/session/TTabForm.h"
 #include "fb/Database.h"
+#include "ui/common/SegnaliWorkbench.h"
 #include "ui/maintenance/ApriConSessione.h"
 
 namespace qg {
@@ -102,7 +103,7 @@ bool TCancellaTabelleTmpForm::stopRequested() {
     // The stop is the tool's own flag, set by "Ferma elaborazione" while events run.
     ultimiEventi_.invalidate();
     elaboraEventi();
-    return false;
+    return SegnaliWorkbench::interruzione();
 }
 
 void TCancellaTabelleTmpForm::elaboraEventi() {

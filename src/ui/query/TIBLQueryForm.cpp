@@ -114,6 +114,12 @@ TIBLQueryForm::TIBLQueryForm(fb::Database& db, fb::Table& tabella, const Apertur
 }
 
 TIBLQueryForm::~TIBLQueryForm() {
+    // The grids stop reading their models, and the definition's model goes, before
+    // the chain that holds the definition it reads: a visible grid asks its model for
+    // data while the window's children are being destroyed.
+    if (defGrid_) defGrid_->setModel(nullptr);
+    delete defModel_;
+    defModel_ = nullptr;
     risModel_->imposta(nullptr);
     catena_.reset();
     semaforo_.reset();  // releases the successive-query semaphore

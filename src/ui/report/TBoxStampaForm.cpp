@@ -1,4 +1,5 @@
 #include "ui/report/TBoxStampaForm.h"
+#include "ui/common/SegnaliWorkbench.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -37,7 +38,7 @@ void TBoxStampaForm::setStatus(const QString& text) {
 
 bool TBoxStampaForm::stopRequested() {
     elaboraEventi();
-    return interrotto_;
+    return interrotto_ || SegnaliWorkbench::interruzione();
 }
 
 void TBoxStampaForm::elaboraEventi(bool subito) {

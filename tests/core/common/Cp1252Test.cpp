@@ -78,10 +78,19 @@ TEST(TextFileWriter, ManyLinesCrossBufferBlocks) {
     EXPECT_TRUE(bytes.endsWith("199999;citt\xE0\r\n"));
 }
 
-TEST(TextFileWriter, ReportsAFolderThatCannotBeWritten) {
+TEST(TextFileWriter, AFailureNamesTheFileAndTheReason) {
     TextFileWriter w;
     EXPECT_FALSE(w.open("/nonexistent-folder/x.txt"));
-    EXPECT_FALSE(w.errorString().isEmpty());
+    EXPECT_EQ(w.errorString(),
+              "Impossibile scrivere il file /nonexistent-folder/x.txt: cartella inesistente");
+
+    // A full disk shows when the buffered lines are written, under the name shown.
+    if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    w.setShownName("/srv/export/CLIENTI.CSV");
+    ASSERT_TRUE(w.open("/dev/full"));
+    w.writeLine(u"una riga");
+    EXPECT_FALSE(w.close());
+    EXPECT_EQ(w.errorString(), "Impossibile scrivere il file /srv/export/CLIENTI.CSV: disco pieno");
 }
 
 }  // namespace

@@ -4,8 +4,11 @@
 // converts back to the same rows.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -109,6 +112,50 @@ TEST_F(EsportazioneFoglioTest, LongTextIsCutAndCounted) {
     ASSERT_EQ(p.transcript().size(), 2);
     EXPECT_EQ(p.transcript()[0].kind, QStringLiteral("warning"));
     EXPECT_TRUE(sheetXml(o.percorso()).contains(QString(32767, u'x') + QStringLiteral("</t>")));
+}
+
+TEST_F(EsportazioneFoglioTest, XlsxOntoALinkReplacesTheFileItNamesKeepingItsMode) {
+    MemTable m = righe(3);
+    SorgenteEsportazioneMemTable s(m);
+    QDir().mkpath(o.cartella + "archivio");
+    const QString vero = o.cartella + "archivio/listino.xlsx";
+    {
+        QFile f(vero);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("vecchio");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(vero).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(vero, o.cartella + "L.xlsx"));
+    o.formato = FormatoEsportazione::ExcelX;
+    o.nomeFile = QStringLiteral("L.xlsx");
+    EsportazioneRisultato e(p, progress);
+    ASSERT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Riuscito);
+    EXPECT_TRUE(QFileInfo(o.cartella + "L.xlsx").isSymLink());
+    EXPECT_TRUE(sheetXml(vero).contains(QStringLiteral("<t>Nome &quot;3&quot; è</t>")) ||
+                sheetXml(vero).contains(QStringLiteral("<t>Nome \"3\" è</t>")))
+        << sheetXml(vero).toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(vero).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
+    EXPECT_TRUE(QDir(o.cartella + "archivio")
+                    .entryList(QDir::Files | QDir::Hidden)
+                    .filter(".part")
+                    .isEmpty());
+}
+
+TEST_F(EsportazioneFoglioTest, XlsxToAMissingFolderNamesTheFile) {
+    MemTable m = righe(1);
+    SorgenteEsportazioneMemTable s(m);
+    o.cartella = o.cartella + "manca/";
+    o.formato = FormatoEsportazione::ExcelX;
+    o.nomeFile = QStringLiteral("L.xlsx");
+    EsportazioneRisultato e(p, progress);
+    EXPECT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Fallito);
+    ASSERT_EQ(p.transcript().size(), 1);
+    EXPECT_EQ(p.transcript()[0].kind, QStringLiteral("error"));
+    EXPECT_TRUE(p.transcript()[0].text.endsWith("\r\rImpossibile scrivere il file " + o.cartella +
+                                                "L.xlsx: cartella inesistente"))
+        << p.transcript()[0].text.toStdString();
 }
 
 TEST_F(EsportazioneFoglioTest, SeventyThousandRowsToXlsAskTheQuestion) {

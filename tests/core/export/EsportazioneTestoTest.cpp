@@ -2,8 +2,13 @@
 // each kind of value, and a stop that leaves no file behind.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/export/EsportazioneRisultato.h"
 #include "core/export/EsportazioneTesto.h"
@@ -175,12 +180,63 @@ TEST_F(EsportazioneTestoTest, StopLeavesNoFile) {
     EXPECT_TRUE(QDir(o.cartella).entryList(QDir::Files | QDir::Hidden).filter("CLIENTI").isEmpty());
 }
 
+TEST_F(EsportazioneTestoTest, AStopAfterTheLastRowKeepsTheOldFile) {
+    {
+        QFile f(o.percorso());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("vecchio\r\n");
+    }
+    test::StopAfterProgress progress(3);  // the three rows are read, then the stop comes
+    EXPECT_EQ(esporta(progress), EsportazioneRisultato::Esito::Annullato);
+    EXPECT_EQ(leggi(o.percorso()), "vecchio\r\n");
+    EXPECT_TRUE(QDir(o.cartella).entryList(QDir::Files | QDir::Hidden).filter(".part").isEmpty());
+}
+
 TEST_F(EsportazioneTestoTest, AFailedWriteIsShownAndAsksForTheSimplerExport) {
     o.cartella = QStringLiteral("/nonexistent/folder/");
     test::TestProgress progress;
     EXPECT_EQ(esporta(progress), EsportazioneRisultato::Esito::Ripiego);
     ASSERT_EQ(p.transcript().size(), 1);
     EXPECT_EQ(p.transcript()[0].kind, QStringLiteral("error"));
+    EXPECT_EQ(p.transcript()[0].text,
+              "Impossibile scrivere il file /nonexistent/folder/CLIENTI.CSV: cartella inesistente");
+}
+
+TEST_F(EsportazioneTestoTest, AnExportOntoALinkReplacesTheFileItNamesKeepingItsMode) {
+    const QString cartella = o.cartella;
+    QDir().mkpath(cartella + "archivio");
+    const QString vero = cartella + "archivio/clienti-2024.csv";
+    {
+        QFile f(vero);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("vecchio\r\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(vero).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link("archivio/clienti-2024.csv", cartella + "CLIENTI.CSV"));
+    // The temporary file of an export killed earlier.
+    const pid_t finito = ::fork();
+    if (finito == 0) ::_exit(0);
+    ::waitpid(finito, nullptr, 0);
+    const QString avanzo =
+        cartella + "archivio/.clienti-2024.csv." + QString::number(finito) + ".part";
+    {
+        QFile f(avanzo);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+
+    test::TestProgress progress;
+    ASSERT_EQ(esporta(progress), EsportazioneRisultato::Esito::Riuscito);
+    EXPECT_EQ(p.messages(), QStringList{"info: EXPORT SU FILE TERMINATO !!!"});
+    EXPECT_TRUE(QFileInfo(cartella + "CLIENTI.CSV").isSymLink());
+    EXPECT_TRUE(leggi(vero).startsWith("CODICE;NOME;IMPORTO;NATO;NOTE\r\n1;ROSSI;"));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(vero).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
+    EXPECT_FALSE(QFile::exists(avanzo));
+    EXPECT_TRUE(QDir(cartella + "archivio")
+                    .entryList(QDir::Files | QDir::Hidden)
+                    .filter(".part")
+                    .isEmpty());
 }
 
 }  // namespace

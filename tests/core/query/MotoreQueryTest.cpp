@@ -122,8 +122,14 @@ TEST_F(MotoreQueryTest, FailuresShowTheSyntaxMessageAndLeaveTheResultClosed) {
     def[0].Condizione = "(CODICE >>> 1)";
     EXPECT_FALSE(m.EseguiInterrogazione(def, param()));
     EXPECT_FALSE(m.risultato().active());
-    EXPECT_EQ(prompter.messages(),
-              (QStringList{"warning: " + kVerificaSintassi, "warning: " + kVerificaSintassi}));
+    // A composition that fails says only the system's words; a statement the server
+    // refuses carries its reason on the next line.
+    ASSERT_EQ(prompter.messages().size(), 2);
+    EXPECT_EQ(prompter.messages()[0], "warning: " + kVerificaSintassi);
+    EXPECT_TRUE(prompter.messages()[1].startsWith("warning: " + kVerificaSintassi + "\n"))
+        << prompter.messages()[1].toStdString();
+    EXPECT_TRUE(prompter.messages()[1].contains("Token unknown"))
+        << prompter.messages()[1].toStdString();
 }
 
 TEST_F(MotoreQueryTest, CopyModeKeepsTheTextWithQuotesDoubled) {

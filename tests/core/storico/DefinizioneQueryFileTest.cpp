@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <thread>
+#include <vector>
 
+#include "core/batch/DefinizioneLetta.h"
 #include "core/common/Cp1252.h"
 #include "core/storico/DefinizioneQueryFile.h"
 #include "core/storico/TabelleStoricoQuery.h"
+#include "fb/Database.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDatabase.h"
 
@@ -174,3 +178,109 @@ TEST(LeggiCampo, FieldsAreCountedAfterTheFirstEqualsSign) {
 }
 
 }  // namespace
+
+TEST_F(DefinizioneQueryFileTest, ProgramsLoadingAtOnceEachGetTheirOwnCodes) {
+    {
+        DefinizioneQueryFile d(t.db(), p);
+        ASSERT_TRUE(d.Scrivi(1, file));
+    }
+    // Three programs, each on its own attachment, load the three-step query many times.
+    constexpr int kProgrammi = 3, kCaricamenti = 25;
+    std::vector<std::unique_ptr<fb::Database>> db;
+    for (int i = 0; i < kProgrammi; ++i) db.push_back(t.attachAgain());
+    std::vector<QStringList> messaggi(kProgrammi);
+    std::vector<std::thread> programmi;
+    for (int i = 0; i < kProgrammi; ++i)
+        programmi.emplace_back([&, i] {
+            test::ScriptedPrompter prompter;
+            DefinizioneQueryFile d(*db[size_t(i)], prompter);
+            for (int n = 0; n < kCaricamenti; ++n) d.Importa(file);
+            messaggi[size_t(i)] = prompter.messages();
+        });
+    for (std::thread& p : programmi) p.join();
+
+    for (const QStringList& m : messaggi)
+        EXPECT_EQ(m, QStringList(kCaricamenti, "warning: Importazione completa."));
+    const int caricate = kProgrammi * kCaricamenti;
+    EXPECT_EQ(t.scalar("SELECT COUNT(DISTINCT CODICE) FROM STOQUER"), std::to_string(1 + caricate));
+    // Every chain is whole: each query's first step leads to a step of its own.
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM STOINT WHERE Codice1=0"),
+              std::to_string(3 * (1 + caricate)));
+    EXPECT_EQ(t.scalar("SELECT COUNT(DISTINCT Codice2) FROM STOINT WHERE Codice1=2000"),
+              std::to_string(2 * (1 + caricate)));
+    EXPECT_EQ(
+        t.scalar("SELECT COUNT(*) FROM STOINT A WHERE A.Codice1=2000 AND A.Nome='QUERY "
+                 "PRECEDENTE' AND NOT EXISTS (SELECT 1 FROM STOINT B WHERE B.Nome='QUERY "
+                 "SUCCESSIVA' AND B.Condizione=CAST(CAST(A.Codice2 AS INTEGER) AS VARCHAR(20)))"),
+        "0");
+}
+
+// The batch program and the history's loader split a file into the same steps: a step
+// begins only after a "QUERY SUCCESSIVA" row, not at every "<TESTAINTERROGAZIONE>".
+TEST_F(DefinizioneQueryFileTest, TheBatchReaderAndTheLoaderSplitStepsAlike) {
+    const QStringList testa = {"<TESTAFILE>", "<TESTAQUERY>", "<query=0;Prova;CLIENTI;;;;;>",
+                               "<TESTAPASSO>"};
+    const QStringList coda = {"<FINEPASSO>", "<FINEQUERY>", "<FINEFILE>"};
+    auto definizione = [](const QStringList& campi) {
+        QStringList r{"<TESTAINTERROGAZIONE>"};
+        for (const QString& c : campi) r << c;
+        return r << "<FINEINTERROGAZIONE>";
+    };
+    const QStringList aspetto = {"<TESTAASPETTO>", "<campo=0;0;0;CODICE;10;1;0;0;>",
+                                 "<FINEASPETTO>"};
+    const struct {
+        const char* nome;
+        QStringList righe;
+        const char* passiAttesi;  // each step's field names, steps split by "|"
+    } casi[] = {
+        {"two definitions without a successive step make one step",
+         testa + definizione({"<campo=0;0;1;CODICE;1;>", "", "<campo=0;0;2;NOME;1;>", ""}) +
+             definizione({"<campo=0;0;3;NATO;1;>", "(NATO IS NULL)"}) + aspetto + coda,
+         "CODICE NOME NATO"},
+        {"a successive step begins after its look",
+         testa +
+             definizione(
+                 {"<campo=0;0;1;CODICE;1;>", "", "<campo=0;0;2;QUERY SUCCESSIVA;4;>", "9"}) +
+             aspetto +
+             definizione(
+                 {"<campo=2000;9;1;QUERY PRECEDENTE;4;>", "1", "<campo=2000;9;2;CODICE;1;>", ""}) +
+             aspetto + coda,
+         "CODICE QUERY SUCCESSIVA|QUERY PRECEDENTE CODICE"},
+        {"a file cut before the look keeps one step",
+         testa +
+             definizione(
+                 {"<campo=0;0;1;CODICE;1;>", "", "<campo=0;0;2;QUERY SUCCESSIVA;4;>", "9"}) +
+             QStringList{"<TESTAINTERROGAZIONE>", "<campo=0;9;3;NOME;1;>"},
+         "CODICE QUERY SUCCESSIVA NOME"},
+    };
+    for (const auto& c : casi) {
+        SCOPED_TRACE(c.nome);
+        const DefinizioneLetta letta = DefinizioneLetta::leggi(c.righe);
+        QStringList batch;
+        for (const Definizione& passo : letta.passi) {
+            QStringList nomi;
+            for (const RigaDefinizione& r : passo) nomi << r.Nome;
+            batch << nomi.join(' ');
+        }
+        EXPECT_EQ(batch.join('|'), c.passiAttesi);
+
+        test::ScriptedPrompter prompter;
+        DefinizioneQueryFile d(t.db(), prompter);
+        const std::optional<int> codice = d.ImportaTesto(c.righe);
+        ASSERT_TRUE(codice) << prompter.messages().join('\n').toStdString();
+        QStringList caricati;
+        std::string area = "0", passo = std::to_string(*codice);
+        for (int n = 0; n < 5; ++n) {
+            const std::string nomi = t.scalar(
+                "SELECT LIST(Nome, ' ') FROM (SELECT Nome FROM STOINT WHERE Codice1=" + area +
+                " AND Codice2=" + passo + " ORDER BY Numero)");
+            if (nomi.empty()) break;
+            caricati << QString::fromStdString(nomi);
+            passo = t.scalar("SELECT MAX(Condizione) FROM STOINT WHERE Codice1=" + area +
+                             " AND Codice2=" + passo + " AND Nome='QUERY SUCCESSIVA'");
+            area = "2000";
+            if (passo.empty()) break;
+        }
+        EXPECT_EQ(caricati.join('|'), c.passiAttesi);
+    }
+}

@@ -379,6 +379,22 @@ TEST_F(DialoghiDefinizioneTest, F12GoesForwardUnderTheSemaphoreAndF11GoesBack) {
     EXPECT_EQ(f->definizione().back().Nome, kQuerySuccessiva);
 }
 
+TEST_F(DialoghiDefinizioneTest, AVisibleHistoryWindowGoesWithAnEditorOpenInItsGrid) {
+    // The grid may still ask its model while the window's children go: the model must
+    // not outlive the chain's definition it reads (the sanitizer run checks the reads).
+    t.exec(qgtest::kTabelleStorico);
+    auto f = apri("CLIENTI", 7);
+    QTableView* g = f->grigliaDefinizione();
+    ASSERT_GT(g->model()->rowCount(), 0);
+    g->setCurrentIndex(g->model()->index(0, DefinizioneModel::ColCondizione));
+    g->setFocus();
+    g->edit(g->currentIndex());
+    QApplication::processEvents();
+    f.reset();
+    QApplication::processEvents();
+    SUCCEED();
+}
+
 TEST_F(DialoghiDefinizioneTest, ClosingAChangedStepWithASuccessorValidatesItFirst) {
     t.exec(qgtest::kTabelleStorico);
     auto f = apri("CLIENTI", 7);
