@@ -4,6 +4,7 @@
 #include <clocale>
 
 #include "ui/app/TBaseMainForm.h"
+#include "ui/common/TraduzioniQt.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
@@ -11,6 +12,8 @@ int main(int argc, char* argv[]) {
     // written through the system's fixed formats, never through the locale.
     std::setlocale(LC_ALL, "C");
     QApplication::setApplicationName(QStringLiteral("QUERY"));
+    // Qt's own dialogs and buttons speak Italian too.
+    const auto traduzioni = qg::CaricaTraduzioniQt();
 
     qg::TBaseMainForm BaseMainForm(qg::TBaseMainForm::avvioPredefinito());
     BaseMainForm.show();
