@@ -322,7 +322,8 @@ TEST_F(DialoghiDefinizioneTest, UnionBuiltThroughTheDialogsRuns) {
     EXPECT_EQ(righe(*f), (QStringList{"1|D'Amico|50", "2|ROSSI|150"}));
 
     // "Copia Sql nel clipboard" copies the statement the run sent, both blocks.
-    QString eseguita = f->motore().sql().join("\r\n");
+    // (the support form shows it in a text box, which keeps its lines with LF)
+    QString eseguita = f->motore().sql().join("\n");
     ASSERT_TRUE(eseguita.contains("UNION")) << eseguita.toStdString();
     QApplication::clipboard()->clear();
     qgtest::whenModal<TIBFQuerForm>([](TIBFQuerForm* a) { a->ButtonOk->click(); });

@@ -105,6 +105,7 @@ TEST_F(QGenForm, KeysAndFocusLeadFromTheTableToTheQueryWindow) {
     auto f = finestra(TIBQGenForm::Modo::Rapido);
     f->show();
     f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
     // ">>" has a mnemonic; once a table is chosen it has the focus, so Enter opens
     // the query window.
     EXPECT_FALSE(QKeySequence::mnemonic(f->ButtonGenera->text()).isEmpty());
@@ -127,6 +128,7 @@ TEST_F(QGenForm, HistoryFieldsLookReadOnlyWhileBrowsingAndTheFocusLeavesMemorizz
     auto f = finestra(TIBQGenForm::Modo::Storico);
     f->show();
     f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
     const QColor finestra = f->palette().color(QPalette::Window);
     f->ButtonNuovo->click();
     EXPECT_NE(f->EditTitolo->palette().color(QPalette::Base), finestra);
