@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "ui/app/TBaseMainForm.h"
+#include "ui/common/TraduzioniQt.h"
 #include "ui/common/SegnaliWorkbench.h"
 
 namespace {
@@ -22,6 +23,8 @@ int main(int argc, char* argv[]) {
     // written through the system's fixed formats, never through the locale.
     std::setlocale(LC_ALL, "C");
     QApplication::setApplicationName(QStringLiteral("QUERY"));
+    // Qt's own dialogs and buttons speak Italian too.
+    const auto traduzioni = qg::CaricaTraduzioniQt();
 
     // SIGINT, SIGTERM and SIGHUP stop the running job and end the program with status 1.
     qg::SegnaliWorkbench segnali;

@@ -169,7 +169,7 @@ QString aggiungiTabella(Definizione& def, const QString& tabella,
 QStringList tabelleEliminabili(const Definizione& def) {
     QStringList out;
     for (const RigaDefinizione& r : def)
-        if (r.Mostra == TipoRiga::JoinSinistro && r.Nome.contains(QLatin1StringView(" = ")))
+        if (r.eJoin() && r.Nome.contains(QLatin1StringView(" = ")))
             out << r.Nome;
     return out;
 }

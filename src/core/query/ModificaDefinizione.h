@@ -88,7 +88,8 @@ QString aggiungiTabella(Definizione& def, const QString& tabella,
                         const QList<Collegamento>& collegamenti, const QStringList& campiMarcati,
                         ModalitaJoin modalita);
 
-// "E&limina tabella ": the names offered (Nome of every row of kind 9).
+// "E&limina tabella ": the names offered (Nome of every joined table's row, left
+// (9) or right (3); a right-joined table could not be taken out otherwise).
 QStringList tabelleEliminabili(const Definizione& def);
 // The refusal when another table is linked to the joined table `nomeJoin`, else "".
 QString verificaEliminazione(const Definizione& def, const QString& nomeJoin);

@@ -81,6 +81,19 @@ VoceProcedurale VoceProcedurale::leggi(const QString& testo) {
     return v;
 }
 
+namespace {
+
+// The order of the first running sum that names one: the run reads the rows in it.
+QStringList ordineSommaProgressiva(const QStringList& somme) {
+    for (const QString& s : somme) {
+        const VoceProcedurale v = VoceProcedurale::leggi(s);
+        if (!v.ordine.isEmpty()) return {QStringLiteral("ORDER BY"), v.ordine};
+    }
+    return {};
+}
+
+}  // namespace
+
 MotoreQuery::MotoreQuery(fb::Database& db, Prompter& prompter)
     : db_(&db), prompter_(&prompter), risultato_(std::make_unique<fb::Dataset>(db)) {}
 
@@ -138,7 +151,9 @@ bool MotoreQuery::EseguiInterrogazione(const Definizione& def, const ParametriEs
         CatalogoQuery catalogo;
         catalogo.caricaDefinizione(*db_, tabella, def);
         const auto c = ComposizioneQuery::componi(def, tabella, catalogo, p.unione);
-        ok = c.ok && apri(c.linee);
+        // The copy is the statement a run opens, the order of a running sum included.
+        ok = c.ok && apri(modoCopia_ ? c.linee + ordineSommaProgressiva(c.sommeProgressive)
+                                     : c.linee);
         ordineAggiunto_ = false;
         if (ok && !modoCopia_) ok = calcolaProcedurali(c.sommeProgressive, c.interi);
     } catch (const fb::Error& e) {
@@ -180,17 +195,12 @@ bool MotoreQuery::calcolaProcedurali(const QStringList& somme, const QStringList
     for (const QString& s : interi) vociIntero.push_back(VoceProcedurale::leggi(s));
 
     // A running sum follows the order it names.
-    for (const VoceProcedurale& v : vociSomma) {
-        if (v.ordine.isEmpty()) continue;
-        QStringList conOrdine = sql_;
-        conOrdine << QStringLiteral("ORDER BY") << v.ordine;
-        if (!apri(conOrdine)) {
+    if (const QStringList ordine = ordineSommaProgressiva(somme); !ordine.isEmpty()) {
+        const QStringList senzaOrdine = sql_;
+        if (!apri(senzaOrdine + ordine)) {
             prompter_->warning(kErroreOrdinamentoSomma);
-            conOrdine.removeLast();
-            conOrdine.removeLast();
-            if (!apri(conOrdine)) return false;
+            if (!apri(senzaOrdine)) return false;
         }
-        break;
     }
 
     // The rows, with one floating-point column per procedural item.

@@ -422,7 +422,10 @@ std::optional<int> StoricoAzioni::RiassegnaNumero(std::optional<int> codice) {
     if (valore.isEmpty()) return std::nullopt;
     bool ok = false;
     const int nuovo = valore.toInt(&ok);
-    if (!ok) return std::nullopt;
+    if (!ok || nuovo <= 0) {
+        prompter_->warning(kCodiceNonNumerico);
+        return std::nullopt;
+    }
     const auto r = leggi(*codice);
     if (!r) return std::nullopt;
 

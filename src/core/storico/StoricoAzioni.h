@@ -25,6 +25,10 @@ namespace qg {
 
 class Prompter;
 
+// "Riassegna numero query" with a code that is not a whole number above zero.
+inline const QString kCodiceNonNumerico =
+    QStringLiteral("Il nuovo codice deve essere un numero intero maggiore di zero");
+
 class StoricoAzioni {
 public:
     // Interface states of the history view.

@@ -8,6 +8,17 @@ namespace qg {
 
 TEditData::TEditData(QWidget* parent) : QLineEdit(parent) {}
 
+void TEditData::keyPressEvent(QKeyEvent* event) {
+    // The separator is already there: the box wrote it after the day or the month.
+    const QString t = text();
+    if (event->text() == QLatin1StringView("/") && !isReadOnly() && !hasSelectedText() &&
+        cursorPosition() == t.size() && (t.size() == 3 || t.size() == 6) && t.endsWith(u'/')) {
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
 void TEditData::keyReleaseEvent(QKeyEvent* event) {
     QLineEdit::keyReleaseEvent(event);
     switch (event->key()) {

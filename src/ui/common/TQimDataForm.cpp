@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -41,6 +42,7 @@ void TQimDataForm::conferma() {
         accept();
         return;
     }
+    QMessageBox::warning(this, windowTitle(), kDataNonValida);
     EditData1->setFocus();
     EditData1->selectAll();
 }

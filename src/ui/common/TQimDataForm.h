@@ -1,6 +1,7 @@
 #pragma once
 // A small modal dialog asking for one date in a date-entry box. OK closes it only
-// when the box holds a valid date "dd/mm/yyyy"; otherwise the text is selected.
+// when the box holds a valid date "dd/mm/yyyy"; otherwise a warning says so and the
+// text is selected.
 #include <QDate>
 #include <QDialog>
 
@@ -8,6 +9,9 @@ class QLabel;
 class QPushButton;
 
 namespace qg {
+
+inline const QString kDataNonValida =
+    QStringLiteral("Data non valida: inserire una data esistente nel formato gg/mm/aaaa");
 
 class TEditData;
 

@@ -65,7 +65,8 @@ QVariant DefinizioneModel::data(const QModelIndex& index, int role) const {
 
 QVariant DefinizioneModel::headerData(int section, Qt::Orientation o, int role) const {
     if (o != Qt::Horizontal || role != Qt::DisplayRole) return QAbstractTableModel::headerData(section, o, role);
-    static const char* titoli[] = {"Numero", "Nome", "Mostra", "Condizione"};
+    // The kind column is one character wide and titled "M".
+    static const char* titoli[] = {"Numero", "Nome", "M", "Condizione"};
     return section >= 0 && section < NumColonne ? QString::fromLatin1(titoli[section]) : QVariant();
 }
 

@@ -66,8 +66,19 @@ bool RisultatoModel::eMemo(int campo) const {
            sorgente_->genere(campo) == GridSorgente::Genere::Blob;
 }
 
+bool RisultatoModel::eNumero(int campo) const {
+    return sorgente_ && campo >= 0 && campo < campi() &&
+           (sorgente_->genere(campo) == GridSorgente::Genere::Numero || eDecimale(campo));
+}
+
 int RisultatoModel::larghezzaCampo(int campo) const {
-    if (!sorgente_ || motore_->risultatoLocale()) return 0;
+    if (!sorgente_ || campo < 0 || campo >= campi()) return 0;
+    if (motore_->risultatoLocale()) {
+        // The local table's text fields have their size; its numbers and dates
+        // the width of a formatted value.
+        const auto& f = motore_->tabellaLocale().field(campo);
+        return f.size > 0 ? f.size : 12;
+    }
     const fb::FieldDef& f = motore_->risultato().fieldDefs()[size_t(campo)];
     return f.displayWidth > 0 ? f.displayWidth : 0;
 }
@@ -158,8 +169,8 @@ QVariant RisultatoModel::data(const QModelIndex& index, int role) const {
         if (eMemo(index.column())) return testoCompleto(index.row(), index.column()).left(255);
         return testo(index.row(), index.column());
     }
-    if (role == Qt::TextAlignmentRole && tipoRaggruppamento(index.column()) != 0 &&
-        eDecimale(index.column()))
+    // Numbers are right-aligned, grouped or not.
+    if (role == Qt::TextAlignmentRole && eNumero(index.column()))
         return int(Qt::AlignRight | Qt::AlignVCenter);
     return {};
 }
@@ -172,8 +183,9 @@ QVariant RisultatoModel::headerData(int section, Qt::Orientation o, int role) co
         const fb::FieldDef& f = motore_->risultato().fieldDefs()[size_t(section)];
         if (!f.displayLabel.empty()) titolo = QString::fromStdString(f.displayLabel);
     }
-    const int larghezza = larghezzaCampo(section);
-    return larghezza > 0 ? titolo.left(larghezza) : titolo;
+    // The column is made as wide as its title (TIBLQueryForm), so the title is
+    // cut only where the grid caps a column's width.
+    return titolo.left(kLarghezzaMassima);
 }
 
 bool RisultatoModel::canFetchMore(const QModelIndex& parent) const {

@@ -29,7 +29,11 @@ public:
     bool eDecimale(int campo) const;
     // A memo or blob field.
     bool eMemo(int campo) const;
+    // A number of any kind: drawn right-aligned.
+    bool eNumero(int campo) const;
     int larghezzaCampo(int campo) const;  // display width in characters
+    // The widest column of the grid, in characters; a longer title is cut there.
+    static constexpr int kLarghezzaMassima = 40;
 
     // Digit grouping G of a field, kept in the engine's grouping codes, which the
     // stored look, the print and the export read too.

@@ -12,6 +12,8 @@
 #include <QListWidget>
 #include <QPalette>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -19,6 +21,7 @@
 #include "core/query/CatalogoQuery.h"
 #include "core/session/TableList.h"
 #include "fb/Error.h"
+#include "ui/common/DentroSchermo.h"
 
 namespace qg {
 
@@ -30,6 +33,18 @@ QPushButton* pulsante(const QString& testo, QWidget* parent, QBoxLayout* l) {
     l->addWidget(b);
     return b;
 }
+
+// The join settings scroll when the screen cannot hold them; otherwise the area
+// asks for all the room they want.
+class AreaImpostazione : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override {
+        if (!widget()) return QScrollArea::sizeHint();
+        const int f = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(f + verticalScrollBar()->sizeHint().width(), f);
+    }
+};
 
 }  // namespace
 
@@ -85,7 +100,11 @@ TIBAggForm::TIBAggForm(QWidget* owner, const QString& ditta, Definizione& def, f
         PanelJoin);
     nota->setWordWrap(true);
     g->addWidget(nota, 8, 0, 1, 2);
-    l->addWidget(PanelJoin);
+    area_ = new AreaImpostazione(this);
+    area_->setWidgetResizable(true);
+    area_->setFrameShape(QFrame::NoFrame);
+    area_->setWidget(PanelJoin);
+    l->addWidget(area_, 1);
 
     auto* b = new QHBoxLayout;
     l->addLayout(b);
@@ -110,9 +129,12 @@ bool TIBAggForm::impostazioneVisibile() const { return !PanelJoin->isHidden(); }
 
 void TIBAggForm::mostraImpostazione(bool si) {
     PanelJoin->setVisible(si);
+    area_->setVisible(si);
     ButtonRiporta->setVisible(si);
     ButtonAnnulla->setVisible(si);
-    adjustSize();
+    layout()->activate();
+    // Grown or shrunk, the dialog stays on the screen.
+    TieniDentroSchermo(this, sizeHint());
 }
 
 void TIBAggForm::ScegliTabella() {

@@ -12,6 +12,7 @@ class QComboBox;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
+class QScrollArea;
 class QTableWidget;
 class QWidget;
 
@@ -68,6 +69,7 @@ private:
     void mostraCollegamenti();
     void mostraImpostazione(bool si);
 
+    QScrollArea* area_;
     Definizione* def_;
     fb::Database* db_;
     Prompter* prompter_;

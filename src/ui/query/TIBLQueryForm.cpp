@@ -15,12 +15,14 @@
 #include <QHeaderView>
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTableView>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -71,6 +73,12 @@ QPushButton* nuovoPulsante(const QString& testo, QWidget* parent, QLayout* l) {
     b->setAutoDefault(false);
     l->addWidget(b);
     return b;
+}
+
+// A column that shows a field name of 31 characters in full (the names of the
+// catalogue are at most 31 long).
+int larghezzaNome(const QTableView& g) {
+    return g.fontMetrics().horizontalAdvance(QString(31, u'N')) + 16;
 }
 
 QLabel* etichetta(const QString& testo, QWidget* parent, QLayout* l) {
@@ -134,9 +142,14 @@ bool TIBLQueryForm::bloccata() const {
 }
 
 QPushButton* TIBLQueryForm::pulsante(const QString& testo) const {
-    for (auto* b : findChildren<QPushButton*>())
-        if (b->text() == testo) return b;
-    return nullptr;
+    // "&Chiudi" is on both views: the one that shows comes first.
+    QPushButton* nascosto = nullptr;
+    for (auto* b : findChildren<QPushButton*>()) {
+        if (b->text() != testo) continue;
+        if (b->isVisible()) return b;
+        if (!nascosto) nascosto = b;
+    }
+    return nascosto;
 }
 
 // ---- construction of the views
@@ -152,6 +165,7 @@ void TIBLQueryForm::costruisciDefinizione() {
                               QAbstractItemView::SelectedClicked);
     defGrid_->horizontalHeader()->setStretchLastSection(true);
     defGrid_->verticalHeader()->hide();
+    impostaColonneDefinizione();
     defGrid_->installEventFilter(this);
     connect(defGrid_, &QTableView::doubleClicked, this,
             [this](const QModelIndex& i) { F3Definizione(i.row()); });
@@ -162,6 +176,11 @@ void TIBLQueryForm::costruisciDefinizione() {
     connect(azionePrec_, &QAction::triggered, this, &TIBLQueryForm::Precedente);
     azioneSucc_ = popupDef_->addAction(QStringLiteral("Successiva"));
     connect(azioneSucc_, &QAction::triggered, this, &TIBLQueryForm::Successiva);
+    // The entries show their keys; the keys themselves are the window's (F11 and
+    // F12 work anywhere in it), so the shortcuts act only inside the open menu.
+    azionePrec_->setShortcut(QKeySequence(Qt::Key_F11));
+    azioneSucc_->setShortcut(QKeySequence(Qt::Key_F12));
+    for (QAction* a : {azionePrec_, azioneSucc_}) a->setShortcutContext(Qt::WidgetShortcut);
     connect(popupDef_->addAction(QStringLiteral("Copia Sql nel clipboard")), &QAction::triggered,
             this, &TIBLQueryForm::CopiaSql);
     connect(popupDef_->addAction(QStringLiteral("Inserisci somma con raggruppamento corrente")),
@@ -205,6 +224,18 @@ void TIBLQueryForm::costruisciDefinizione() {
     pagine_->addWidget(pagina);
 }
 
+void TIBLQueryForm::impostaColonneDefinizione() {
+    // Numero is hidden; Nome holds a 31-character name; the kind column is narrow;
+    // Condizione takes the rest.
+    defGrid_->setColumnHidden(DefinizioneModel::ColNumero, true);
+    defGrid_->setColumnWidth(DefinizioneModel::ColNome, larghezzaNome(*defGrid_));
+    const QFontMetrics titoli = defGrid_->horizontalHeader()->fontMetrics();
+    defGrid_->setColumnWidth(DefinizioneModel::ColMostra,
+                             std::max(defGrid_->fontMetrics().horizontalAdvance(u'0'),
+                                      titoli.horizontalAdvance(u'M')) +
+                                 16);
+}
+
 void TIBLQueryForm::costruisciRisultato() {
     auto* pagina = new QWidget(pagine_);
     auto* l = new QVBoxLayout(pagina);
@@ -246,6 +277,9 @@ void TIBLQueryForm::costruisciRisultato() {
     risGrid_->setModel(risModel_);
     risGrid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     risGrid_->horizontalHeader()->setSectionsMovable(true);
+    // A title wider than a capped column loses its end, never its beginning.
+    risGrid_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    risGrid_->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     risGrid_->installEventFilter(this);
     popupRis_ = new QMenu(this);
     risGrid_->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -289,12 +323,15 @@ void TIBLQueryForm::Attiva() {
         defModel_->deleteLater();
         defModel_ = new DefinizioneModel(catena_->definizione(), this);
         defGrid_->setModel(defModel_);
+        impostaColonneDefinizione();
     }
     if (CondizioneIniziale) {
         for (auto& r : definizione())
             if (r.Numero == CondizioneIniziale->first) r.Condizione = CondizioneIniziale->second;
         defModel_->ricarica();
     }
+    // What the opener gave is not a change of the user's.
+    if (!catena_) salvata_ = def_;
     ritornaQuery_->setVisible(!SoloRisposta);
     ritorna_->setVisible(MostraRitorna);
     aggiornaLegendaPassi();
@@ -385,15 +422,7 @@ bool TIBLQueryForm::EseguiQuery() {
             ok = catena_->esegui();
         } else {
             if (!TestQueryCollegate(*db_, *prompter_, def_)) return false;
-            ParametriEsecuzione p;
-            p.tabellaPrincipale = tabella_;
-            p.area = apertura_.area;
-            p.codice = apertura_.codice;
-            p.utente = utente_;
-            p.unione = std::any_of(def_.begin(), def_.end(), [](const RigaDefinizione& r) {
-                return r.eJoin() && r.Condizione == QLatin1StringView("UNION");
-            });
-            ok = motore_->EseguiInterrogazione(def_, p);
+            ok = motore_->EseguiInterrogazione(def_, parametriEsecuzione());
         }
     } catch (const fb::Error& e) {
         prompter_->error(QString::fromStdString(e.what()));
@@ -410,14 +439,10 @@ void TIBLQueryForm::CopiaSql() {
     motore_->setModoCopia(true);
     bool ok = false;
     try {
-        ParametriEsecuzione p = catena_ ? catena_->parametri() : ParametriEsecuzione{};
-        if (!catena_) {
-            p.tabellaPrincipale = tabella_;
-            p.utente = utente_;
-        }
-        p.storico = false;
+        // Composed with the very parameters of a run, so that the text is the
+        // statement "Esegui Query" sends, union blocks included.
         ok = TestQueryCollegate(*db_, *prompter_, definizione()) &&
-             motore_->EseguiInterrogazione(definizione(), p);
+             motore_->EseguiInterrogazione(definizione(), parametriEsecuzione());
     } catch (const fb::Error& e) {
         prompter_->error(QString::fromStdString(e.what()));
     }
@@ -458,6 +483,7 @@ void TIBLQueryForm::SettaFormRisposta() {
     QFont f = font();
     if (f.family() == QLatin1StringView("BorlandTE")) f = QFont(QStringLiteral("BorlandTE"), 9, QFont::Bold);
     risGrid_->setFont(f);
+    impostaLarghezzeRisultato();
     aggiornaPopupRisultato();
     pagine_->setCurrentIndex(1);
     pagineRisultato_->setCurrentIndex(0);
@@ -465,6 +491,21 @@ void TIBLQueryForm::SettaFormRisposta() {
     aggiornaPulsantiRecord();
     vista_ = Vista::Risultato;
     if (risModel_->rowCount() > 0) risGrid_->setCurrentIndex(risModel_->index(0, 0));
+}
+
+void TIBLQueryForm::impostaLarghezzeRisultato() {
+    const QFontMetrics celle(risGrid_->font());
+    const QFontMetrics titoli(risGrid_->horizontalHeader()->font());
+    const int carattere = celle.horizontalAdvance(u'0');
+    const int margine = 2 * risGrid_->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+    const int massima = RisultatoModel::kLarghezzaMassima * carattere + margine;
+    for (int c = 0; c < risModel_->campi(); ++c) {
+        const QString titolo = risModel_->headerData(c, Qt::Horizontal).toString();
+        const int larghezza = std::max(risModel_->larghezzaCampo(c) * carattere,
+                                       titoli.horizontalAdvance(titolo)) +
+                              margine;
+        risGrid_->setColumnWidth(c, std::min(larghezza, massima));
+    }
 }
 
 void TIBLQueryForm::aggiornaPopupRisultato() {
@@ -498,6 +539,7 @@ void TIBLQueryForm::ScegliFont() {
     const QFont f = QFontDialog::getFont(&ok, risGrid_->font(), this);
     if (!ok) return;
     risGrid_->setFont(f);
+    impostaLarghezzeRisultato();
     fontScelto_ = true;
     statoStampa_->invalidaLayout();
 }
@@ -538,6 +580,7 @@ void TIBLQueryForm::F4Risultato() {
     risModel_->imposta(motore_.get());
     for (int c = 0; c < risModel_->campi(); ++c) risGrid_->setColumnHidden(c, false);
     risGrid_->horizontalHeader()->reset();
+    impostaLarghezzeRisultato();
     aggiornaPopupRisultato();
     statoStampa_->invalidaLayout();
 }
@@ -705,7 +748,7 @@ void TIBLQueryForm::mostraDefinizione() {
 
 void TIBLQueryForm::RitornaAQuery() {
     std::vector<RigaAspetto> aspetto;
-    if (apertura_.storico && catena_ && apertura_.area != 1000 && risModel_->campi() > 0)
+    if (apertura_.storico && catena_ && apertura_.area != kAreaSenzaAspetto && risModel_->campi() > 0)
         aspetto = motore_->SalvaAspetto();
     mostraDefinizione();
     if (aspetto.empty()) return;
@@ -728,48 +771,7 @@ void TIBLQueryForm::Chiudi() {
         VistaRecordOnOff();
         return;
     }
-    if (apertura_.storico && catena_) {
-        try {
-            StoricoQuery storico(*db_);
-            const int area = catena_->areaCorrente();
-            const double codice = catena_->codiceCorrente();
-            if (vista_ == Vista::Definizione &&
-                storico.interrogazioneCambiata(area, codice, catena_->definizione())) {
-                const Definizione& d = catena_->definizione();
-                const bool successiva = std::any_of(d.begin(), d.end(), [](const RigaDefinizione& r) {
-                    return r.Mostra == TipoRiga::Catena && r.Nome == kQuerySuccessiva;
-                });
-                if (!successiva) {
-                    if (prompter_->question(kAggiornareStorico, Prompter::OkCancel) == Prompter::Answer::Ok)
-                        catena_->salva();
-                } else if (prompter_->question(kControlloValidazione, Prompter::OkCancel) ==
-                           Prompter::Answer::Ok) {
-                    // The changed step runs and its successor must still fit the new
-                    // result before the window goes; the validation compares with the
-                    // stored step, so it also asks "Aggiornare lo storico
-                    // interrogazioni?" and stores the step itself.
-                    if (!EseguiQuery()) return;
-                    if (!catena_->ValidazioneNuovaRisposta()) {
-                        mostraDefinizione();
-                        defModel_->ricarica();
-                        return;
-                    }
-                } else if (prompter_->question(kSalvataggioSenzaValidazione, Prompter::OkCancel) ==
-                           Prompter::Answer::Ok) {
-                    catena_->salva();
-                }
-            } else if (vista_ == Vista::Risultato && SoloRisposta && risModel_->campi() > 0) {
-                const auto aspetto = motore_->SalvaAspetto();
-                if (storico.aspettoCambiato(area, codice, aspetto) &&
-                    prompter_->question(kAggiornareAspetto, Prompter::OkCancel) == Prompter::Answer::Ok)
-                    storico.salvaAspetto(area, codice, aspetto);
-            }
-        } catch (const fb::Error& e) {
-            // Nothing was stored: the window stays, with the definition as edited.
-            prompter_->error(QString::fromStdString(e.what()));
-            return;
-        }
-    }
+    if (!domandeChiusura()) return;
     if (catena_ && catena_->livello() > 0) {
         // The questions about this step were asked above.
         try {
@@ -786,6 +788,62 @@ void TIBLQueryForm::Chiudi() {
     QDialog::reject();
 }
 
+bool TIBLQueryForm::domandeChiusura() {
+    if (!apertura_.storico || !catena_) {
+        // Nothing is stored outside history mode: a changed definition goes only
+        // when the user says so.
+        if (definizione() == salvata_) return true;
+        return prompter_->question(kChiudereQueryModificata, Prompter::OkCancel) ==
+               Prompter::Answer::Ok;
+    }
+    try {
+        StoricoQuery storico(*db_);
+        const int area = catena_->areaCorrente();
+        const double codice = catena_->codiceCorrente();
+        const bool soloRisultato = vista_ == Vista::Risultato && SoloRisposta;
+        // The result's look, as "Ritorna a Query" would offer it (the result-only
+        // view always: it has no other way to keep it).
+        if (vista_ == Vista::Risultato && risModel_->campi() > 0 &&
+            (soloRisultato || apertura_.area != kAreaSenzaAspetto)) {
+            const auto aspetto = motore_->SalvaAspetto();
+            if (storico.aspettoCambiato(area, codice, aspetto) &&
+                prompter_->question(kAggiornareAspetto, Prompter::OkCancel) == Prompter::Answer::Ok)
+                storico.salvaAspetto(area, codice, aspetto);
+        }
+        // The definition, whichever view the window is closed from.
+        if (soloRisultato || !storico.interrogazioneCambiata(area, codice, catena_->definizione()))
+            return true;
+        const Definizione& d = catena_->definizione();
+        const bool successiva = std::any_of(d.begin(), d.end(), [](const RigaDefinizione& r) {
+            return r.Mostra == TipoRiga::Catena && r.Nome == kQuerySuccessiva;
+        });
+        if (!successiva) {
+            if (prompter_->question(kAggiornareStorico, Prompter::OkCancel) == Prompter::Answer::Ok)
+                catena_->salva();
+        } else if (prompter_->question(kControlloValidazione, Prompter::OkCancel) ==
+                   Prompter::Answer::Ok) {
+            // The changed step runs and its successor must still fit the new
+            // result before the window goes; the validation compares with the
+            // stored step, so it also asks "Aggiornare lo storico
+            // interrogazioni?" and stores the step itself.
+            if (!EseguiQuery()) return false;
+            if (!catena_->ValidazioneNuovaRisposta()) {
+                mostraDefinizione();
+                defModel_->ricarica();
+                return false;
+            }
+        } else if (prompter_->question(kSalvataggioSenzaValidazione, Prompter::OkCancel) ==
+                   Prompter::Answer::Ok) {
+            catena_->salva();
+        }
+        return true;
+    } catch (const fb::Error& e) {
+        // Nothing was stored: the window stays, with the definition as edited.
+        prompter_->error(QString::fromStdString(e.what()));
+        return false;
+    }
+}
+
 void TIBLQueryForm::reject() { Chiudi(); }
 
 // ---- keys
@@ -793,8 +851,9 @@ void TIBLQueryForm::reject() { Chiudi(); }
 bool TIBLQueryForm::eventFilter(QObject* o, QEvent* e) {
     if (e->type() != QEvent::KeyPress) return QDialog::eventFilter(o, e);
     auto* k = static_cast<QKeyEvent*>(e);
-    // F11 and F12 work anywhere in the window while their step exists.
-    if (k->key() == Qt::Key_F11 && !legendaPrec_->isHidden()) {
+    // F11 works anywhere in the window: back one step, or "Chiudi" at the first;
+    // F12 while the definition shows.
+    if (k->key() == Qt::Key_F11) {
         Precedente();
         return true;
     }
@@ -860,6 +919,20 @@ void TIBLQueryForm::keyPressEvent(QKeyEvent* e) {
         eventFilter(this, e);
         return;
     }
+    // The result view's keys work whichever of its controls has the focus (a
+    // toolbar button, the legend): they act on the grid's current field.
+    if (vista_ != Vista::Definizione) {
+        switch (e->key()) {
+        case Qt::Key_F3:
+        case Qt::Key_F4:
+        case Qt::Key_F5:
+        case Qt::Key_F7:
+            eventFilter(vista_ == Vista::Record ? static_cast<QObject*>(recGrid_) : risGrid_, e);
+            return;
+        default:
+            break;
+        }
+    }
     QDialog::keyPressEvent(e);
 }
 
@@ -881,6 +954,7 @@ ParametriEsecuzione TIBLQueryForm::parametriEsecuzione() const {
     p.area = apertura_.area;
     p.codice = apertura_.codice;
     p.utente = utente_;
+    p.unione = StoricoQuery::flag(def_).unione;
     return p;
 }
 
@@ -911,7 +985,6 @@ void TIBLQueryForm::aggiornaLegendaPassi() {
     const bool prec = catena_ && catena_->livello() > 0;
     legendaPrec_->setVisible(prec);
     legendaSucc_->setVisible(fl.haSuccessiva);
-    azionePrec_->setEnabled(prec);
 }
 
 void TIBLQueryForm::dopoCambioPasso() {

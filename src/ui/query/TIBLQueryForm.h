@@ -48,6 +48,9 @@ inline const QString kControlloValidazione = QStringLiteral(
 inline const QString kSalvataggioSenzaValidazione = QStringLiteral(
     "La query è stata modificata; Effettuo il salvataggio senza il controllo validazione delle "
     "query successive ?");
+// Closing outside history mode, where nothing is stored, with a changed definition.
+inline const QString kChiudereQueryModificata = QStringLiteral(
+    "La query è stata modificata e le modifiche andranno perse. Chiudere la finestra?");
 
 class TIBLQueryForm : public QDialog {
     Q_OBJECT
@@ -142,11 +145,18 @@ private:
     // Takes the semaphore "QUERY_SUCC_" + user (4 digits) of the successive steps;
     // false, after saying why, when it cannot be opened or another session holds it.
     bool occupaSemaforo();
+    // The questions asked before the window closes or goes back a step, from the
+    // definition view and the result view alike; false when the window must stay.
+    bool domandeChiusura();
     // After the chain moved: the grid on the new step, the legend, and the
     // semaphore released back at level 0.
     void dopoCambioPasso();
     void aggiornaLegendaPassi();
     void costruisciDefinizione();
+    void impostaColonneDefinizione();
+    // The result grid's columns as wide as the field's display width and its title
+    // (within a cap).
+    void impostaLarghezzeRisultato();
     void costruisciRisultato();
     void SettaFormRisposta();
     void mostraDefinizione();

@@ -42,6 +42,15 @@ QPushButton* bottone(const QString& testo, QWidget* parent) {
     return new QPushButton(testo, parent);
 }
 
+// A box that cannot be typed into is drawn on the window's colour, as the browse
+// state shows the record.
+void sfondoLettura(QWidget* w, bool solaLettura) {
+    const QPalette base = QApplication::palette(w);
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, base.color(solaLettura ? QPalette::Window : QPalette::Base));
+    w->setPalette(p);
+}
+
 }  // namespace
 
 TIBQGenForm::TIBQGenForm(TTabForm& sessione, Prompter& prompter, int utente,
@@ -95,7 +104,7 @@ void TIBQGenForm::costruisci() {
     EditTabella->setReadOnly(true);
     ButtonDatabase = bottone(QStringLiteral("Data&base"), this);
     ButtonTabella = bottone(QStringLiteral("&Tabella da interr."), this);
-    ButtonGenera = bottone(QStringLiteral(">>"), this);
+    ButtonGenera = bottone(QStringLiteral("&>>"), this);
     ButtonGenera->setObjectName(QStringLiteral("ButtonGenera"));
     rapido->addWidget(ButtonDatabase, 0, 0);
     rapido->addWidget(EditPercorso, 0, 1);
@@ -216,6 +225,8 @@ void TIBQGenForm::tabellaCambiata() {
     // In the browse state of the history the button searches the list instead.
     ButtonDatabase->setEnabled((libero && modificabile) || !modificabile);
     EditPercorso->setReadOnly(!libero || !modificabile);
+    sfondoLettura(EditPercorso, EditPercorso->isReadOnly());
+    sfondoLettura(EditTabella, true);
 }
 
 void TIBQGenForm::aggiornaStato() {
@@ -236,6 +247,10 @@ void TIBQGenForm::aggiornaStato() {
     if (storico_) {
         for (QLineEdit* e : {EditTitolo, EditNomeExport}) e->setReadOnly(consulta);
         EditNote->setReadOnly(consulta);
+        for (QWidget* w : {static_cast<QWidget*>(EditTitolo), static_cast<QWidget*>(EditNomeExport),
+                           static_cast<QWidget*>(EditNote)})
+            sfondoLettura(w, consulta);
+        sfondoLettura(EditCodice, true);
         ComboClass1->setEnabled(!consulta);
         ComboClass2->setEnabled(!consulta);
     }
@@ -284,9 +299,12 @@ void TIBQGenForm::TabellaClick() {
         return;
     }
     QString scelta;
-    if (TabellaDaInterrogare::Scegli(sessione_->IBDatabase1(), EditPercorso->text(), *prompter_,
-                                     *archivio_, scelta))
-        EditTabella->setText(scelta);
+    if (!TabellaDaInterrogare::Scegli(sessione_->IBDatabase1(), EditPercorso->text(), *prompter_,
+                                      *archivio_, scelta))
+        return;
+    EditTabella->setText(scelta);
+    // Next comes the query window: Enter opens it.
+    if (ButtonGenera->isEnabled()) ButtonGenera->setFocus();
 }
 
 void TIBQGenForm::GeneraClick() {
@@ -485,12 +503,16 @@ void TIBQGenForm::MemorizzaClick() {
     Grid->logica().AnnullaRicerca();
     aggiornaStato();
     riapri(r.Codice);
+    // Back to the list: the focus leaves the disabled "Memorizza" for the grid, not
+    // for the next button ("Elimina").
+    Grid->setFocus();
 }
 
 void TIBQGenForm::AnnullaClick() {
     azioni_->Annulla();
     aggiornaStato();
     riapri(codiceCorrente());
+    Grid->setFocus();
 }
 
 void TIBQGenForm::EliminaClick() {

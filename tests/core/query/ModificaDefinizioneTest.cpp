@@ -99,6 +99,14 @@ TEST(EliminaTabellaTest, RefusedWhileAnotherTableLinksToIt) {
 
     MD::eliminaTabella(d, "RIGHE = B");
     EXPECT_EQ(d.size(), 7u);
+    // A right-joined table is offered and taken out like a left-joined one.
+    ASSERT_EQ(MD::aggiungiTabella(d, "RIGHE", {{"A.NUMERO", "NUMORD"}}, {"QTA"},
+                                  ModalitaJoin::Right),
+              QString());
+    EXPECT_EQ(MD::tabelleEliminabili(d), (QStringList{"ORDINI = A", "RIGHE = B"}));
+    EXPECT_EQ(d[7].Mostra, TipoRiga::JoinDestro);
+    MD::eliminaTabella(d, "RIGHE = B");
+    EXPECT_EQ(d.size(), 7u);
     EXPECT_EQ(MD::verificaEliminazione(d, "ORDINI = A"), QString());
     MD::eliminaTabella(d, "ORDINI = A");
     EXPECT_EQ(d, clienti());

@@ -164,6 +164,20 @@ TEST_F(MotoreQueryTest, RunningSumsFollowTheirOrderAndIntegerPartsTruncateToward
     EXPECT_TRUE(prompter.messages().isEmpty());
 }
 
+// The copied text is the statement the run opens, the order of a running sum too.
+TEST_F(MotoreQueryTest, CopyOfARunningSumIsTheStatementTheRunOpens) {
+    Definizione def{{1, "CODICE", 1, ""},
+                    {2, "IMPORTO", 1, "(CALC SOMMAPROG(IMPORTO, DATA) AS PROG)"},
+                    {3, "NOME", 0, "(NOME<>'X')"}};
+    MotoreQuery m(t.db(), prompter);
+    ASSERT_TRUE(m.EseguiInterrogazione(def, param()));
+    QString eseguita = m.sql().join("\r\n");
+    ASSERT_TRUE(eseguita.contains("ORDER BY")) << eseguita.toStdString();
+    m.setModoCopia(true);
+    ASSERT_TRUE(m.EseguiInterrogazione(def, param()));
+    EXPECT_EQ(m.testoCopia(), eseguita.replace("'", "''"));
+}
+
 TEST_F(MotoreQueryTest, RunningSumWithABadOrderWarnsAndSumsInServerOrder) {
     MotoreQuery m(t.db(), prompter);
     Definizione def{{1, "CODICE", 1, "(CODICE IN (1,2))"},

@@ -152,15 +152,17 @@ TEST_F(StoricoAzioniTest, RenumberRefusesACodeInUseAnywhere) {
         "INSERT INTO STOINT VALUES (0, 4, 1, 'X', 1, NULL);\n"
         "INSERT INTO STOASP VALUES (0, 7, 0, 'X', 10, 1, 0, 0);\n");
     StoricoAzioni a(t.db(), p);
-    p.text("3").text("4").text("7").text("").text("9");
-    for (int i = 0; i < 4; ++i) EXPECT_FALSE(a.RiassegnaNumero(1));
+    p.text("3").text("4").text("7").text("").text("9a").text("-2").text("9");
+    for (int i = 0; i < 6; ++i) EXPECT_FALSE(a.RiassegnaNumero(1));
     EXPECT_EQ(a.RiassegnaNumero(1), 9);
     QStringList attesi;
-    for (const char* m : {"Codice già occupato STOQUER", "Codice già occupato STOINT",
-                          "Codice già occupato STOASP"})
-        attesi << "inputText: Query" << QString("warning: ") + m;
-    attesi << "inputText: Query"
-           << "inputText: Query";
+    for (const QString& m : {QString("Codice già occupato STOQUER"), QString("Codice già occupato STOINT"),
+                             QString("Codice già occupato STOASP")})
+        attesi << "inputText: Query" << "warning: " + m;
+    attesi << "inputText: Query";
+    // A code that is not a whole number above zero is refused, not dropped in silence.
+    for (int i = 0; i < 2; ++i) attesi << "inputText: Query" << "warning: " + kCodiceNonNumerico;
+    attesi << "inputText: Query";
     EXPECT_EQ(p.messages(), attesi);
     EXPECT_EQ(
         t.scalar("SELECT LIST(CODICE, ',') FROM (SELECT CODICE FROM STOQUER ORDER BY CODICE)"),

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QMessageBox>
 #include <QTest>
 #include <chrono>
 #include <thread>
@@ -48,11 +49,18 @@ TEST(InputDialogs, DateDialogClosesOnlyOnAValidDate) {
     TQimDataForm f;
     EXPECT_EQ(f.Label1->text(), "Inserisci la data:");
     f.show();
-    QTest::keyClicks(f.EditData1, "3102");  // 31/02/
-    EXPECT_EQ(f.EditData1->text(), "31/02/");
+    // A date that does not exist is refused with a warning, the box keeps it selected.
+    QTest::keyClicks(f.EditData1, "31/02/2023");
+    EXPECT_EQ(f.EditData1->text(), "31/02/2023");
+    QString avviso;
+    qgtest::whenModal<QMessageBox>([&](QMessageBox* m) {
+        avviso = m->text();
+        m->accept();
+    });
     QTest::mouseClick(f.ButtonOK, Qt::LeftButton);
+    EXPECT_EQ(avviso, kDataNonValida);
     EXPECT_TRUE(f.isVisible());
-    EXPECT_EQ(f.EditData1->selectedText(), "31/02/");
+    EXPECT_EQ(f.EditData1->selectedText(), "31/02/2023");
     QTest::keyClicks(f.EditData1, "290224");
     EXPECT_EQ(f.EditData1->text(), "29/02/2024");
     QTest::mouseClick(f.ButtonOK, Qt::LeftButton);

@@ -29,6 +29,10 @@ TEST(TEditData, TypingReformatsTowardsADate) {
         {"01021999", "01/02/1999", ""},  // a four-digit year stays as typed
         {"0102x", "01/02/x", ""},
         {"0102xy", "01/02/xy", "xy"},  // a year that is not a number
+        // The slashes typed by the user are not doubled after the box's own.
+        {"31/12/2023", "31/12/2023", ""},
+        {"31/1/2023", "31/01/2023", ""},
+        {"5//", "05/", ""},
     };
     for (const Caso& c : casi) {
         SCOPED_TRACE(c.digitato);

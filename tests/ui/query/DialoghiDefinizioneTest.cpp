@@ -3,12 +3,15 @@
 // refusals of the chain actions outside history mode.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
@@ -32,7 +35,9 @@
 #include "ui/query/TBloccaQForm.h"
 #include "ui/query/TElabAvanForm.h"
 #include "ui/query/TIBAggForm.h"
+#include "ui/common/DentroSchermo.h"
 #include "ui/query/TIBCamVisForm.h"
+#include "ui/query/TIBFQuerForm.h"
 #include "ui/query/TIBLQueryForm.h"
 #include "ui/query/TEditCondForm.h"
 #include "ui/query/TFormuleForm.h"
@@ -312,8 +317,19 @@ TEST_F(DialoghiDefinizioneTest, UnionBuiltThroughTheDialogsRuns) {
     EXPECT_EQ(d[0].Mostra, TipoRiga::MostratoUnione);
     d[2].Condizione = "(IMPORTO<100)";
     d[7].Condizione = "(IMPORTO>100)";
+    d[1].Condizione = "(NOME<>'X')";
     ASSERT_TRUE(f->EseguiQuery());
     EXPECT_EQ(righe(*f), (QStringList{"1|D'Amico|50", "2|ROSSI|150"}));
+
+    // "Copia Sql nel clipboard" copies the statement the run sent, both blocks.
+    // (the support form shows it in a text box, which keeps its lines with LF)
+    QString eseguita = f->motore().sql().join("\n");
+    ASSERT_TRUE(eseguita.contains("UNION")) << eseguita.toStdString();
+    QApplication::clipboard()->clear();
+    qgtest::whenModal<TIBFQuerForm>([](TIBFQuerForm* a) { a->ButtonOk->click(); });
+    f->CopiaSql();
+    EXPECT_EQ(QApplication::clipboard()->text(), eseguita.replace("'", "''"));
+    prompter.clearTranscript();
 
     premi(*f, "&Ritorna a Query");
     prompter.answer(Prompter::Answer::Ok);
@@ -417,6 +433,65 @@ TEST_F(DialoghiDefinizioneTest, ClosingAChangedStepWithASuccessorValidatesItFirs
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(t.scalar("SELECT Condizione FROM STOINT WHERE Codice1=0 AND Codice2=7 AND Numero=1"),
               "(CODICE>1)");
+}
+
+// History mode: closing from the result view asks about the result's look and the
+// changed definition as "Ritorna a Query" and the definition view would; Annulla
+// keeps what is stored, OK stores it.
+TEST_F(DialoghiDefinizioneTest, ClosingFromTheResultViewAsksAboutAChangedDefinition) {
+    t.exec(qgtest::kTabelleStorico);
+    const QStringList domande{"question: " + kAggiornareAspetto, "question: " + kAggiornareStorico};
+    {
+        auto f = apri("CLIENTI", 7);
+        f->definizione()[0].Condizione = "(CODICE>1)";
+        ASSERT_TRUE(f->EseguiQuery()) << prompter.messages().join('\n').toStdString();
+        prompter.answer(Prompter::Answer::Cancel).answer(Prompter::Answer::Cancel);
+        QTest::keyClick(f->grigliaRisultato(), Qt::Key_Escape);
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_EQ(prompter.messages(), domande);
+        EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM STOINT"), "0");
+        EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM STOASP"), "0");
+    }
+    prompter.clearTranscript();
+    tab.close();
+    auto f = apri("CLIENTI", 7);
+    f->definizione()[0].Condizione = "(CODICE>1)";
+    ASSERT_TRUE(f->EseguiQuery());
+    prompter.answer(Prompter::Answer::Ok).answer(Prompter::Answer::Ok);
+    premi(*f, "&Chiudi");
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_EQ(prompter.messages(), domande);
+    EXPECT_EQ(t.scalar("SELECT Condizione FROM STOINT WHERE Codice1=0 AND Codice2=7 AND Numero=1"),
+              "(CODICE>1)");
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM STOASP WHERE Codice1=0 AND Codice2=7"), "3");
+}
+
+// "Aggiungi tabella" grows after the choice of a table and stays on the screen,
+// even when it was left near the screen's corner.
+TEST_F(DialoghiDefinizioneTest, TheGrownJoinDialogStaysOnTheScreen) {
+    std::string ddl = "CREATE TABLE LARGA (";
+    for (int i = 1; i <= 60; ++i)
+        ddl += (i > 1 ? ", CAMPO_DELLA_TABELLA_LARGA_" : "CAMPO_DELLA_TABELLA_LARGA_") + std::to_string(i) +
+               " INTEGER";
+    t.exec(ddl + ");\n");
+    auto f = apri();
+    QRect schermo, prima, dopo;
+    bool cresciuta = false;
+    qgtest::whenModal<TIBAggForm>([&](TIBAggForm* d) {
+        schermo = d->screen()->availableGeometry();
+        d->move(schermo.right() - 40, schermo.bottom() - 40);
+        prima = d->frameGeometry();
+        d->ImpostaTabella("LARGA");
+        cresciuta = d->impostazioneVisibile();
+        dopo = d->frameGeometry();
+        d->reject();
+    });
+    premi(*f, "&Aggiungi tabella");
+    ASSERT_TRUE(cresciuta);
+    EXPECT_GT(dopo.height(), prima.height());
+    EXPECT_TRUE(schermo.contains(dopo)) << dopo.x() << "," << dopo.y() << " " << dopo.width() << "x"
+                                        << dopo.height() << " in " << schermo.width() << "x"
+                                        << schermo.height();
 }
 
 }  // namespace

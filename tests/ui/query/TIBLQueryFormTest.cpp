@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
+#include <QKeySequence>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
@@ -222,6 +224,97 @@ TEST_F(QueryFormTest, CopySqlPutsTheStatementWithDoubledQuotesOnTheClipboard) {
     EXPECT_TRUE(sql.contains(QStringLiteral("''Art 1''"))) << sql.toStdString();
     // Nothing ran: the window stays on the definition.
     EXPECT_EQ(f->vista(), TIBLQueryForm::Vista::Definizione);
+}
+
+// Outside history mode nothing is stored: a changed definition goes only when the
+// user says so, whether the window is closed by Esc, the close box or "Chiudi", from
+// the result view as from the definition view.
+TEST_F(QueryFormTest, ClosingAChangedDefinitionAsksWhicheverWayTheWindowIsClosed) {
+    auto f = apri();
+    tasto(f->grigliaDefinizione(), 1, DefinizioneModel::ColNome, Qt::Key_F3);
+    ASSERT_TRUE(f->EseguiQuery());
+    ASSERT_EQ(f->vista(), TIBLQueryForm::Vista::Risultato);
+    prompter.answer(Prompter::Answer::Cancel).answer(Prompter::Answer::Cancel).answer(
+        Prompter::Answer::Cancel);
+    QTest::keyClick(f->grigliaRisultato(), Qt::Key_Escape);
+    EXPECT_TRUE(f->isVisible());
+    f->close();
+    EXPECT_TRUE(f->isVisible());
+    QTest::mouseClick(f->pulsante(QStringLiteral("&Chiudi")), Qt::LeftButton);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(prompter.messages(), QStringList(3, "question: " + kChiudereQueryModificata));
+    EXPECT_EQ(f->vista(), TIBLQueryForm::Vista::Risultato);
+    prompter.answer(Prompter::Answer::Ok);
+    QTest::keyClick(f->grigliaRisultato(), Qt::Key_Escape);
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_F(QueryFormTest, AnUnchangedDefinitionClosesAtOnceAndF11AtTheFirstStepIsChiudi) {
+    {
+        auto f = apri();
+        ASSERT_TRUE(f->EseguiQuery());
+        QTest::keyClick(f->grigliaRisultato(), Qt::Key_Escape);
+        EXPECT_FALSE(f->isVisible());
+    }
+    auto f = apri();
+    // "Precedente" shows its key and, with no previous step, closes too.
+    QAction* precedente = nullptr;
+    for (QAction* a : f->findChildren<QAction*>())
+        if (a->text() == QLatin1StringView("Precedente")) precedente = a;
+    ASSERT_NE(precedente, nullptr);
+    EXPECT_EQ(precedente->shortcut(), QKeySequence(Qt::Key_F11));
+    EXPECT_TRUE(precedente->isEnabled());
+    tasto(f->grigliaDefinizione(), 0, DefinizioneModel::ColNome, Qt::Key_F11);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_TRUE(prompter.messages().isEmpty()) << prompter.messages().join('\n').toStdString();
+}
+
+TEST_F(QueryFormTest, DefinitionGridHidesNumeroAndHoldsA31CharacterName) {
+    auto f = apri();
+    QTableView* g = f->grigliaDefinizione();
+    const QString nome = QStringLiteral("CODICE_FISCALE_CLIENTE_FORNITOR");
+    ASSERT_EQ(nome.size(), 31);
+    auto controlla = [&] {
+        EXPECT_TRUE(g->isColumnHidden(DefinizioneModel::ColNumero));
+        EXPECT_EQ(g->model()->headerData(DefinizioneModel::ColMostra, Qt::Horizontal).toString(), "M");
+        EXPECT_GT(g->columnWidth(DefinizioneModel::ColNome), g->fontMetrics().horizontalAdvance(nome));
+        EXPECT_LT(g->columnWidth(DefinizioneModel::ColMostra), g->columnWidth(DefinizioneModel::ColNome) / 4);
+        // Condizione takes the rest of the grid.
+        EXPECT_TRUE(g->horizontalHeader()->stretchLastSection());
+    };
+    controlla();
+    QTest::mouseClick(f->pulsante(QStringLiteral("&Deselez. Tutto")), Qt::LeftButton);
+    controlla();
+}
+
+TEST_F(QueryFormTest, ResultColumnsHoldTheirTitlesAndNumbersAreRightAligned) {
+    auto f = apri();
+    ASSERT_TRUE(f->EseguiQuery());
+    QTableView* g = f->grigliaRisultato();
+    RisultatoModel* m = f->modelloRisultato();
+    const QFontMetrics titoli(g->horizontalHeader()->font());
+    const int carattere = QFontMetrics(g->font()).horizontalAdvance(u'0');
+    for (int c = 0; c < m->campi(); ++c) {
+        const QString titolo = m->headerData(c, Qt::Horizontal).toString();
+        EXPECT_EQ(titolo, m->nomeCampo(c));
+        EXPECT_GT(g->columnWidth(c), titoli.horizontalAdvance(titolo)) << c;
+        EXPECT_LE(g->columnWidth(c), (RisultatoModel::kLarghezzaMassima + 4) * carattere) << c;
+    }
+    // DESCR is VARCHAR(40): forty characters wide.
+    EXPECT_GE(g->columnWidth(1), 40 * carattere);
+    auto allineamento = [&](int c) {
+        return m->data(m->index(0, c), Qt::TextAlignmentRole).toInt() & Qt::AlignHorizontal_Mask;
+    };
+    EXPECT_EQ(allineamento(0), Qt::AlignRight);  // INTEGER
+    EXPECT_EQ(allineamento(2), Qt::AlignRight);  // DOUBLE, not grouped
+    EXPECT_NE(allineamento(1), Qt::AlignRight);  // text
+
+    // The result view's keys work with the focus on a toolbar button.
+    g->setCurrentIndex(m->index(0, 2));
+    QTest::keyClick(f->pulsante(QStringLiteral("So&mma")), Qt::Key_F5);
+    EXPECT_EQ(m->tipoRaggruppamento(2), 1);
+    QTest::keyClick(f->pulsante(QStringLiteral("N.Rec.")), Qt::Key_F7);
+    EXPECT_EQ(f->vista(), TIBLQueryForm::Vista::Record);
 }
 
 // A row the server cannot deliver (a division by zero at row 150) stops the reading

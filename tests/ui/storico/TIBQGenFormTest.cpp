@@ -4,6 +4,9 @@
 // and clipboard commands.
 #include <gtest/gtest.h>
 
+#include <QKeySequence>
+#include <QTest>
+
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -96,6 +99,49 @@ TEST_F(QGenForm, QuickModeKeepsTheDatabaseUnderAChosenTable) {
     f->EditTabella->setText("CLIENTI");
     f->ButtonGenera->click();
     EXPECT_EQ(aperta, root + "/");
+}
+
+TEST_F(QGenForm, KeysAndFocusLeadFromTheTableToTheQueryWindow) {
+    auto f = finestra(TIBQGenForm::Modo::Rapido);
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    // ">>" has a mnemonic; once a table is chosen it has the focus, so Enter opens
+    // the query window.
+    EXPECT_FALSE(QKeySequence::mnemonic(f->ButtonGenera->text()).isEmpty());
+    p.table("CLIENTI");
+    f->ButtonTabella->click();
+    EXPECT_TRUE(f->ButtonGenera->hasFocus());
+    int aperture = 0;
+    f->ApriFinestraQuery = [&](TabellaDaInterrogare&, const AperturaFinestraQuery&) { ++aperture; };
+    QTest::keyClick(f->ButtonGenera, Qt::Key_Return);
+    EXPECT_EQ(aperture, 1);
+    // A box that cannot be typed into looks it.
+    const auto sfondo = [](QWidget* w) { return w->palette().color(QPalette::Base); };
+    EXPECT_EQ(sfondo(f->EditTabella), f->palette().color(QPalette::Window));
+    EXPECT_EQ(sfondo(f->EditPercorso), f->palette().color(QPalette::Window));
+    f->EditTabella->clear();
+    EXPECT_NE(sfondo(f->EditPercorso), f->palette().color(QPalette::Window));
+}
+
+TEST_F(QGenForm, HistoryFieldsLookReadOnlyWhileBrowsingAndTheFocusLeavesMemorizzaForTheList) {
+    auto f = finestra(TIBQGenForm::Modo::Storico);
+    f->show();
+    f->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.get()));
+    const QColor finestra = f->palette().color(QPalette::Window);
+    f->ButtonNuovo->click();
+    EXPECT_NE(f->EditTitolo->palette().color(QPalette::Base), finestra);
+    f->EditTitolo->setText("Clienti");
+    f->ButtonMemorizza->setFocus();
+    p.answer(Prompter::Answer::Yes);
+    QTest::keyClick(f->ButtonMemorizza, Qt::Key_Space);
+    ASSERT_EQ(f->codiceCorrente(), 1);
+    EXPECT_FALSE(f->ButtonElimina->hasFocus());
+    EXPECT_TRUE(f->Grid->hasFocus());
+    for (QWidget* w : {static_cast<QWidget*>(f->EditTitolo), static_cast<QWidget*>(f->EditNomeExport),
+                       static_cast<QWidget*>(f->EditNote), static_cast<QWidget*>(f->EditCodice)})
+        EXPECT_EQ(w->palette().color(QPalette::Base), finestra) << w->metaObject()->className();
 }
 
 TEST_F(QGenForm, HistoryModeRefusesToCloseWhileEditing) {
