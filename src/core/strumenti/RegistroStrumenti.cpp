@@ -1,5 +1,6 @@
 #include "core/strumenti/RegistroStrumenti.h"
 
+#include "core/batch/ComandoConverti.h"
 #include "core/batch/ComandoDdl.h"
 #include "core/batch/ComandoDump.h"
 #include "core/batch/ComandoImportCsv.h"
@@ -112,7 +113,20 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
         {.nome = "Archiviazione1", .menu = M::Elaborazioni, .voce = "Archiviazione",
          .consenso = {}},
         {.nome = "Conversioni1", .menu = M::Elaborazioni, .voce = "Conversioni",
-         .consenso = {}},
+         .consenso = {},
+         .batch = {.comando = "converti",
+                   .conValore = {"--script", "--origine", "--destinazione", "--sostituisci"},
+                   .senzaValore = {"--salta-prima-riga", "--intestazione"},
+                   .sintassi = "converti --script <file> [--origine <f>] [--destinazione <f>]\n"
+                               "        [--salta-prima-riga] [--intestazione] [--sostituisci <testo>]",
+                   .descrizione =
+                       "Converte il file di un fornitore (a lunghezza fissa o con valori separati da\n"
+                       "\";\") secondo lo script di conversione, come \"Conversioni\". Senza --origine\n"
+                       "l'origine è l'unico altro file accanto allo script con lo stesso nome senza\n"
+                       "estensione; senza --destinazione è l'origine con estensione .csv. Le anomalie\n"
+                       "vanno su standard error e in Anomalie.txt (uscita 0); --sostituisci è il testo\n"
+                       "che prende il posto di \";\" nei dati (predefinito \":\").",
+                   .esegui = EseguiComandoConverti}},
         {.nome = "ImportCSV1", .menu = M::Elaborazioni, .voce = "Import CSV",
          .consenso = {},
          .batch = {.comando = "import-csv",

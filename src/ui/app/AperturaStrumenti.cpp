@@ -4,6 +4,7 @@
 
 #include "ui/app/TInfoForm.h"
 #include "ui/app/TStatusForm.h"
+#include "ui/impexp/TConvFileForm.h"
 #include "ui/impexp/TImpExpDbForm.h"
 #include "ui/maintenance/TCancellaTabelleTmpForm.h"
 #include "ui/maintenance/TManutSpecialiForm.h"
@@ -54,7 +55,7 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
     {"Archiviazione1",
      nullptr},
     {"Conversioni1",
-     nullptr},
+     ApriConversioni},
     {"ImportCSV1",
      ApriImportCSV},
     {"ImportCSVcontatore1",

@@ -78,7 +78,7 @@ TEST_F(MainForm, CaptionHintAndMenu) {
         {"ComparazioneTabelle1", "Comparazione Tabelle", false},
         {"ImportExport1", "Import / Export", true},
         {"Archiviazione1", "Archiviazione", false},
-        {"Conversioni1", "Conversioni", false},
+        {"Conversioni1", "Conversioni", true},
         {"ImportCSV1", "Import CSV", true},
         {"AggiornamentidaFDBaBDE1", "Aggiornamenti da FDB a BDE", false},
         {"AggiornamentidaFDBaFDB1", "Aggiornamenti da FDB a FDB", false},
