@@ -181,7 +181,7 @@ TEST_F(ConversioneFileTest, ChecksStopBeforeAnythingIsWritten) {
         op.destinazione = c.destinazione;
         op.sostituto = c.sostituto;
         op.script = c.script;
-        EXPECT_EQ(esegui(op), Esito::NonAvviata) << c.messaggio;
+        EXPECT_EQ(esegui(op), Esito::NonAvviata) << c.messaggio.toStdString();
         EXPECT_EQ(p.messages(), QStringList{"warning: " + c.messaggio});
     }
     EXPECT_EQ(leggi("origine.txt"), "x\r\n");
