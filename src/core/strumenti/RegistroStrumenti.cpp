@@ -4,6 +4,7 @@
 #include "core/batch/ComandoDdl.h"
 #include "core/batch/ComandoDump.h"
 #include "core/batch/ComandoImportCsv.h"
+#include "core/batch/ComandoImportTabelle.h"
 #include "core/batch/ComandoQuery.h"
 #include "core/batch/ComandoSql.h"
 #include "core/batch/ComandoXml.h"
@@ -86,7 +87,16 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
                        "istruzione scrive il numero di righe interessate ed esegue il commit.",
                    .esegui = EseguiComandoSql}},
         {.nome = "ImportTabelle1", .menu = M::Manutenzioni, .voce = "Import Tabelle",
-         .consenso = C::D()},
+         .consenso = C::D(),
+         .batch = {.comando = "import-tabelle",
+                   .conValore = {"--db", "--set"},
+                   .sintassi = "import-tabelle --db <database> --set <codice>",
+                   .descrizione =
+                       "Esegue il set di associazioni salvato con quel codice, come \"Import Tabelle\":\n"
+                       "copia le righe della tabella origine nella tabella destinazione campo per\n"
+                       "campo, in una sola transazione. Righe fallite e valori troncati su standard\n"
+                       "error; esce con 1 se una riga fallisce (nessuna riga viene importata).",
+                   .esegui = EseguiComandoImportTabelle}},
         {.nome = "Manutenzionespeciali1", .menu = M::Manutenzioni, .voce = "Manutenzione speciali",
          .consenso = {}},
         // ------------------------------------------------------------ Elaborazioni

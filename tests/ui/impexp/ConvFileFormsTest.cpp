@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -16,6 +17,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
+#include <functional>
 
 #include "../../core/common/QtPrinters.h"
 #include "../common/SessioneDemo.h"
@@ -34,6 +36,21 @@ using namespace qg;
 using Answer = qg::Prompter::Answer;
 
 namespace {
+
+// Runs `f` on the modal window of type T as soon as it is the active one.
+template <class T>
+void quandoModale(QObject* contesto, std::function<void(T*)> f, int tentativi = 200) {
+    QTimer::singleShot(5, contesto, [=] {
+        if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+            f(w);
+        } else if (tentativi > 0) {
+            quandoModale<T>(contesto, f, tentativi - 1);
+        } else {
+            ADD_FAILURE() << "no modal window of the expected type";
+            if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
+        }
+    });
+}
 
 class ConvFileFormsTest : public ::testing::Test {
 protected:
@@ -111,22 +128,22 @@ TEST_F(ConvFileFormsTest, ComposingGoesThroughTheChoiceAndTheWizard) {
 
     // The choice's defaults; the wizard on the table; "Ok" writes the lines.
     bool visto = false;
-    QTimer::singleShot(0, &f, [&] {
-        auto* scelta = qobject_cast<TSceltaWConvFileForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(scelta, nullptr);
+    quandoModale<TSceltaWConvFileForm>(&f, [&](TSceltaWConvFileForm* scelta) {
         EXPECT_EQ(scelta->windowTitle(), "Scelta wizard");
         EXPECT_EQ(scelta->RadioGroupWizard->title(), "Scegliere il tipo di wizard");
         EXPECT_TRUE(scelta->RadioGuidata->isChecked());
         EXPECT_EQ(scelta->RadioLibera->text(), "Editazione libera");
         EXPECT_EQ(scelta->ButtonCancel->text(), "Cancel");
-        QTimer::singleShot(0, &f, [&] {
-            auto* w = qobject_cast<TWConvFileForm*>(QApplication::activeModalWidget());
-            ASSERT_NE(w, nullptr);
+        quandoModale<TWConvFileForm>(&f, [&](TWConvFileForm* w) {
             EXPECT_EQ(w->windowTitle(), "Wizard composizione file .conf per la conversione");
             EXPECT_EQ(w->LabelTabella->buddy(), w->ComboBoxTabella);
             EXPECT_EQ(w->GridCampiFile->item(1, 1)->text(), "Codice");
             w->ScegliTabella("ART");
-            ASSERT_EQ(w->GridTracciato->rowCount(), 2);
+            if (w->GridTracciato->rowCount() != 2) {
+                ADD_FAILURE() << "layout rows: " << w->GridTracciato->rowCount();
+                w->reject();
+                return;
+            }
             EXPECT_EQ(w->GridCampiTabella->item(1, 1)->text(), "DECIMAL(18,2)");
             qobject_cast<QComboBox*>(w->GridTracciato->cellWidget(0, TWConvFileForm::ColOrigine))
                 ->setCurrentIndex(1);
@@ -147,14 +164,8 @@ TEST_F(ConvFileFormsTest, ComposingGoesThroughTheChoiceAndTheWizard) {
     EXPECT_EQ(aperti, QStringList{file("forn.conf")});
 
     // A cancelled wizard keeps the script and opens nothing.
-    QTimer::singleShot(0, &f, [&] {
-        auto* scelta = qobject_cast<TSceltaWConvFileForm*>(QApplication::activeModalWidget());
-        ASSERT_NE(scelta, nullptr);
-        QTimer::singleShot(0, &f, [&] {
-            auto* w = qobject_cast<TWConvFileForm*>(QApplication::activeModalWidget());
-            ASSERT_NE(w, nullptr);
-            w->ButtonCancel->click();
-        });
+    quandoModale<TSceltaWConvFileForm>(&f, [&](TSceltaWConvFileForm* scelta) {
+        quandoModale<TWConvFileForm>(&f, [](TWConvFileForm* w) { w->ButtonCancel->click(); });
         scelta->ButtonOk->click();
     });
     f.ButtonComponi->click();
