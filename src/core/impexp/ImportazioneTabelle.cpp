@@ -109,6 +109,24 @@ bool valoreTestuale(const fb::Value& v) {
 
 }  // namespace
 
+QStringList ImportazioneTabelle::campi(fb::Database& db, const QString& tabella) {
+    if (!db.connected()) db.connect();
+    fb::Transaction tr(db, std::vector<std::string>{"isc_tpb_read", "isc_tpb_read_committed",
+                                                    "isc_tpb_rec_version"});
+    tr.start();
+    QStringList nomi;
+    {
+        fb::Statement st(db, tr);
+        st.setParamCheck(false);
+        st.setSql(("SELECT * FROM " + SqlText::quoteIdentifier(tabella)).toStdString());
+        st.prepare();
+        for (int i = 0; i < st.fieldCount(); ++i)
+            nomi << QString::fromStdString(st.fieldInfo(i).name).trimmed();
+    }
+    tr.commit();
+    return nomi;
+}
+
 ImportazioneTabelle::ImportazioneTabelle(fb::Database& db, Prompter& prompter, Progress& progress,
                                          std::function<void(const QString&)> registro)
     : db_(&db), prompter_(&prompter), progress_(&progress), registro_(std::move(registro)) {}

@@ -9,6 +9,7 @@
 // NULL stays NULL. With a second destination field a text is split by the fields'
 // sizes (in characters); any text cut to fit a field is logged and counted.
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -36,6 +37,8 @@ public:
     Esito esegui(const QString& origine, const QString& destinazione,
                  const std::vector<AssociazioneCampi>& associazioni);
     qint64 righe() const { return righe_; }
+    // The fields of a table in their order; throws fb::Error when it cannot be read.
+    static QStringList campi(fb::Database& db, const QString& tabella);
     qint64 troncati() const { return troncati_; }
 
 private:

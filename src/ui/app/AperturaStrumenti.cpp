@@ -6,6 +6,7 @@
 #include "ui/app/TStatusForm.h"
 #include "ui/impexp/TConvFileForm.h"
 #include "ui/impexp/TImpExpDbForm.h"
+#include "ui/impexp/TImpTabForm.h"
 #include "ui/maintenance/TCancellaTabelleTmpForm.h"
 #include "ui/maintenance/TManutSpecialiForm.h"
 #include "ui/impexp/TImportCSV2Form.h"
@@ -44,7 +45,7 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
     {"SQL1",
      ApriSQL},
     {"ImportTabelle1",
-     nullptr},
+     ApriImportTabelle},
     {"Manutenzionespeciali1",
      ApriManutenzioneSpeciali},
     // Elaborazioni

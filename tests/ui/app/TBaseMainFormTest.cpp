@@ -73,7 +73,7 @@ TEST_F(MainForm, CaptionHintAndMenu) {
         {"ManutDB11", "ManutDB 1", false},
         {"ManutDB21", "ManutDB 2", false},
         {"SQL1", "SQL", true},
-        {"ImportTabelle1", "Import Tabelle", false},
+        {"ImportTabelle1", "Import Tabelle", true},
         {"Manutenzionespeciali1", "Manutenzione speciali", true},
         {"ComparazioneTabelle1", "Comparazione Tabelle", false},
         {"ImportExport1", "Import / Export", true},
