@@ -1,5 +1,7 @@
 #include "core/impexp/ConvertitoreRighe.h"
 
+#include <optional>
+
 #include "core/common/Formats.h"
 #include "core/impexp/TFileCSVWrite.h"
 #include "core/impexp/VoceElenco.h"
@@ -15,12 +17,42 @@ bool letteraOCifra(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
 }
 
-QString senzaSpazi(QStringView v) {
-    QString s;
-    s.reserve(v.size());
+// The value without blanks: the view itself when it holds none, else `scratch`.
+QStringView senzaSpazi(QStringView v, QString& scratch) {
+    if (!v.contains(u' ')) return v;
+    scratch.resize(0);
     for (QChar c : v)
-        if (c != u' ') s += c;
-    return s;
+        if (c != u' ') scratch += c;
+    return scratch;
+}
+
+bool cifra(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The common forms, checked without building anything: "-123", "12,50", ",5".
+bool numeroSemplice(QStringView v) {
+    qsizetype i = 0;
+    if (i < v.size() && (v[i] == u'-' || v[i] == u'+')) ++i;
+    bool cifre = false;
+    while (i < v.size() && cifra(v[i])) ++i, cifre = true;
+    if (i < v.size() && v[i] == u',') {
+        ++i;
+        while (i < v.size() && cifra(v[i])) ++i, cifre = true;
+    }
+    return cifre && i == v.size();
+}
+
+// "dd/MM/yyyy" checked without building anything; nothing for any other form.
+std::optional<bool> dataSemplice(QStringView v) {
+    if (v.size() != 10 || v[2] != u'/' || v[5] != u'/') return std::nullopt;
+    for (int i : {0, 1, 3, 4, 6, 7, 8, 9})
+        if (!cifra(v[i])) return std::nullopt;
+    auto n = [&](int a, int l) {
+        int x = 0;
+        for (int i = a; i < a + l; ++i) x = x * 10 + v[i].digitValue();
+        return x;
+    };
+    const int anno = n(6, 4);
+    return anno >= 1 && QDate::isValid(anno, n(3, 2), n(0, 2));
 }
 
 QStringView senzaSpaziFinali(QStringView v) {
@@ -76,24 +108,26 @@ void ConvertitoreRighe::intestazione(TFileCSVWrite& w) const {
     w.SetValue(i, {});
 }
 
-QString ConvertitoreRighe::controllato(const DefinizioneConversione& d, QStringView valore,
-                                       qint64 numero, QStringList& anomalie) const {
-    const QString v = senzaSpazi(valore);
+QStringView ConvertitoreRighe::controllato(const DefinizioneConversione& d, QStringView valore,
+                                           qint64 numero, QStringList& anomalie) {
+    const QStringView v = senzaSpazi(valore, scratch_);
     if (d.tipo == u'N') {
-        if (Formats::parseNumber(v)) return v;
-        anomalie << Conversione::anomalia(numero, d.nome, v, QStringLiteral(" non è numerico"));
-        return QStringLiteral("0");
+        if (numeroSemplice(v) || Formats::parseNumber(v.toString())) return v;
+        anomalie << Conversione::anomalia(numero, d.nome, v.toString(),
+                                          QStringLiteral(" non è numerico"));
+        return u"0";
     }
-    if (Formats::parseDate(v).isValid()) return v;
-    anomalie << Conversione::anomalia(numero, d.nome, v, QStringLiteral(" non è una data"));
+    const std::optional<bool> semplice = dataSemplice(v);
+    if (semplice ? *semplice : Formats::parseDate(v.toString()).isValid()) return v;
+    anomalie << Conversione::anomalia(numero, d.nome, v.toString(), QStringLiteral(" non è una data"));
     return {};
 }
 
-QString ConvertitoreRighe::lunghezzaFissa(const DefinizioneConversione& d, QStringView riga,
-                                          qint64 numero, QStringList& anomalie) const {
+QStringView ConvertitoreRighe::lunghezzaFissa(const DefinizioneConversione& d, QStringView riga,
+                                              qint64 numero, QStringList& anomalie) {
     switch (d.forma) {
         case F::Vuota:
-            return d.tipo == u'N' ? QStringLiteral("0") : QString();
+            return d.tipo == u'N' ? QStringView(u"0") : QStringView();
         case F::Costante:
             return d.costante;
         default:
@@ -101,40 +135,59 @@ QString ConvertitoreRighe::lunghezzaFissa(const DefinizioneConversione& d, QStri
     }
     const QStringView valore = copia(riga, d.inizio, d.lunghezza);
     if (d.tipo == u'N' || d.tipo == u'D') return controllato(d, valore, numero, anomalie);
-    if (d.tipo != u'A') return valore.toString();
+    if (d.tipo != u'A') return valore;
     const QStringView testo = senzaSpaziFinali(valore);
     if (testo.contains(u';'))
         anomalie << Conversione::anomalia(numero, d.nome, testo.toString(),
                                           QStringLiteral(" contiente il carattere \";\". Verrà "
                                                          "sostituito con ") +
                                               virgolette(sostituto_));
-    return testo.toString();  // the writer puts the replacement in place of ';'
+    return testo;  // the writer puts the replacement in place of ';'
 }
 
-QString ConvertitoreRighe::puntoEVirgola(const DefinizioneConversione& d, qint64 numero,
-                                         QStringList& anomalie) const {
+QStringView ConvertitoreRighe::puntoEVirgola(const DefinizioneConversione& d, qint64 numero,
+                                             QStringList& anomalie) {
     switch (d.forma) {
         case F::Vuota:
-            return d.tipo == u'N' ? QStringLiteral("0") : QString();
+            return d.tipo == u'N' ? QStringView(u"0") : QStringView();
         case F::Costante:
             return d.costante;
         default:
             break;
     }
-    QString valore;
+    QStringView valore;
+    QString concatenato;
     if (d.forma == F::Concatenazione) {
-        for (size_t i = 0; i < d.colonne.size(); ++i)
-            valore += d.colonne[i] >= 0 ? VoceDi(voci_, d.colonne[i]).toString() : d.testi[int(i)];
+        for (size_t i = 0; i < d.colonne.size(); ++i) {
+            if (d.colonne[i] >= 0)
+                concatenato += VoceDi(voci_, d.colonne[i]);
+            else
+                concatenato += d.testi[int(i)];
+        }
+        valore = concatenato;
     } else {
-        valore = VoceDi(voci_, d.colonna).toString();
+        valore = VoceDi(voci_, d.colonna);
     }
-    if (d.tipo == u'N' || d.tipo == u'D') return controllato(d, valore, numero, anomalie);
-    if (d.tipo != u'A') return valore;
-    if (d.forma == F::Intervallo && !valore.isEmpty())
-        valore = Conversione::intervallo(valore, d.inizio, d.lunghezza, d.parola);
-    QStringView v = valore;
-    if (d.noBlankIni) v = senzaSpaziIniziali(v);
-    return senzaSpaziFinali(v).toString();
+    if (d.tipo == u'N' || d.tipo == u'D') {
+        const QStringView v = controllato(d, valore, numero, anomalie);
+        if (v.data() != concatenato.constData() || v.isEmpty()) return v;
+        scratch_ = v.toString();  // the concatenation ends with this call
+        return scratch_;
+    }
+    if (d.tipo != u'A') {
+        if (d.forma != F::Concatenazione) return valore;
+        scratch_ = concatenato;
+        return scratch_;
+    }
+    if (d.forma == F::Intervallo && !valore.isEmpty()) {
+        scratch_ = Conversione::intervallo(valore, d.inizio, d.lunghezza, d.parola);
+        valore = scratch_;
+    } else if (d.forma == F::Concatenazione) {
+        scratch_ = concatenato;
+        valore = scratch_;
+    }
+    if (d.noBlankIni) valore = senzaSpaziIniziali(valore);
+    return senzaSpaziFinali(valore);
 }
 
 void ConvertitoreRighe::converti(QStringView riga, qint64 numero, TFileCSVWrite& w,

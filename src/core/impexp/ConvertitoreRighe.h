@@ -28,17 +28,19 @@ public:
     void intestazione(TFileCSVWrite& w) const;
 
 private:
-    QString lunghezzaFissa(const DefinizioneConversione& d, QStringView riga, qint64 numero,
-                           QStringList& anomalie) const;
-    QString puntoEVirgola(const DefinizioneConversione& d, qint64 numero,
-                          QStringList& anomalie) const;
+    // The column's value: a view into the line, the definition or `scratch_`.
+    QStringView lunghezzaFissa(const DefinizioneConversione& d, QStringView riga, qint64 numero,
+                               QStringList& anomalie);
+    QStringView puntoEVirgola(const DefinizioneConversione& d, qint64 numero,
+                              QStringList& anomalie);
     // A number or a date read with blanks removed; an anomaly when it does not read.
-    QString controllato(const DefinizioneConversione& d, QStringView valore, qint64 numero,
-                        QStringList& anomalie) const;
+    QStringView controllato(const DefinizioneConversione& d, QStringView valore, qint64 numero,
+                            QStringList& anomalie);
 
     const ScriptConversione* script_;
     QString sostituto_;
     QList<QStringView> voci_;
+    QString scratch_;
 };
 
 namespace Conversione {

@@ -125,6 +125,9 @@ TEST_F(ConversioneFileTest, SemicolonSourceForms) {
         {"1;P;1;N;", "12.5", "0;", "Riga n. 1, Colonna P, Il dato: \"12.5\" non è numerico"},
         {"1;P;0;N;\r\n2;Q;0;A;", "x", "0;;", ""},
         {"1;D;1;D;", "01/02/2024", "01/02/2024;", ""},
+        {"1;D;1;D;", " 1/2/24", "1/2/24;", ""},
+        {"1;P;1+2;N;", "1; 5", "15;", ""},                  // a concatenated number
+        {"1;P;1+2;X;", "a; b", "a b;", ""},                 // another type: unchanged
         {"1;D;1;D;", "31/02/2024", ";", "Riga n. 1, Colonna D, Il dato: \"31/02/2024\" non è una data"},
         {"1;K;'a''b';A;", "x", "ab;", ""},
     };
