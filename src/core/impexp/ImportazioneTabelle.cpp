@@ -103,6 +103,20 @@ bool daTesto(const QString& testo, const fb::ColumnType& t, fb::Value& out) {
     return true;
 }
 
+// Characters of a UTF-8 text.
+qsizetype caratteri(const std::string& s) {
+    qsizetype n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// A text that fits the text field of type `t` as it is.
+bool entra(const fb::Value& v, const fb::ColumnType& t) {
+    const std::string* s = v.textIf();
+    if (!s || !t.isText()) return false;
+    return qsizetype(s->size()) <= t.charLength || caratteri(*s) <= t.charLength;
+}
+
 bool valoreTestuale(const fb::Value& v) {
     return v.kind() == fb::Value::Kind::Text || v.kind() == fb::Value::Kind::Blob;
 }
@@ -233,7 +247,7 @@ ImportazioneTabelle::Esito ImportazioneTabelle::esegui(
                     continue;
                 }
                 const bool testoInGioco = valoreTestuale(v) != testuale(t1) || testuale(t1);
-                if (p.destinazione2 < 0 && !testoInGioco) {
+                if (!testoInGioco || entra(v, t1)) {
                     valori[size_t(p.destinazione)] = v;  // equal kinds: the typed value
                     continue;
                 }
