@@ -1,8 +1,10 @@
 #include "core/strumenti/RegistroStrumenti.h"
 
+#include "core/batch/ComandoConverti.h"
 #include "core/batch/ComandoDdl.h"
 #include "core/batch/ComandoDump.h"
 #include "core/batch/ComandoImportCsv.h"
+#include "core/batch/ComandoImportTabelle.h"
 #include "core/batch/ComandoQuery.h"
 #include "core/batch/ComandoSql.h"
 #include "core/batch/ComandoXml.h"
@@ -85,7 +87,16 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
                        "istruzione scrive il numero di righe interessate ed esegue il commit.",
                    .esegui = EseguiComandoSql}},
         {.nome = "ImportTabelle1", .menu = M::Manutenzioni, .voce = "Import Tabelle",
-         .consenso = C::D()},
+         .consenso = C::D(),
+         .batch = {.comando = "import-tabelle",
+                   .conValore = {"--db", "--set"},
+                   .sintassi = "import-tabelle --db <database> --set <codice>",
+                   .descrizione =
+                       "Esegue il set di associazioni salvato con quel codice, come \"Import Tabelle\":\n"
+                       "copia le righe della tabella origine nella tabella destinazione campo per\n"
+                       "campo, in una sola transazione. Righe fallite e valori troncati su standard\n"
+                       "error; esce con 1 se una riga fallisce (nessuna riga viene importata).",
+                   .esegui = EseguiComandoImportTabelle}},
         {.nome = "Manutenzionespeciali1", .menu = M::Manutenzioni, .voce = "Manutenzione speciali",
          .consenso = {}},
         // ------------------------------------------------------------ Elaborazioni
@@ -112,7 +123,20 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
         {.nome = "Archiviazione1", .menu = M::Elaborazioni, .voce = "Archiviazione",
          .consenso = {}},
         {.nome = "Conversioni1", .menu = M::Elaborazioni, .voce = "Conversioni",
-         .consenso = {}},
+         .consenso = {},
+         .batch = {.comando = "converti",
+                   .conValore = {"--script", "--origine", "--destinazione", "--sostituisci"},
+                   .senzaValore = {"--salta-prima-riga", "--intestazione"},
+                   .sintassi = "converti --script <file> [--origine <f>] [--destinazione <f>]\n"
+                               "        [--salta-prima-riga] [--intestazione] [--sostituisci <testo>]",
+                   .descrizione =
+                       "Converte il file di un fornitore (a lunghezza fissa o con valori separati da\n"
+                       "\";\") secondo lo script di conversione, come \"Conversioni\". Senza --origine\n"
+                       "l'origine è l'unico altro file accanto allo script con lo stesso nome senza\n"
+                       "estensione; senza --destinazione è l'origine con estensione .csv. Le anomalie\n"
+                       "vanno su standard error e in Anomalie.txt (uscita 0); --sostituisci è il testo\n"
+                       "che prende il posto di \";\" nei dati (predefinito \":\").",
+                   .esegui = EseguiComandoConverti}},
         {.nome = "ImportCSV1", .menu = M::Elaborazioni, .voce = "Import CSV",
          .consenso = {},
          .batch = {.comando = "import-csv",

@@ -4,7 +4,9 @@
 
 #include "ui/app/TInfoForm.h"
 #include "ui/app/TStatusForm.h"
+#include "ui/impexp/TConvFileForm.h"
 #include "ui/impexp/TImpExpDbForm.h"
+#include "ui/impexp/TImpTabForm.h"
 #include "ui/maintenance/TCancellaTabelleTmpForm.h"
 #include "ui/maintenance/TManutSpecialiForm.h"
 #include "ui/impexp/TImportCSV2Form.h"
@@ -43,7 +45,7 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
     {"SQL1",
      ApriSQL},
     {"ImportTabelle1",
-     nullptr},
+     ApriImportTabelle},
     {"Manutenzionespeciali1",
      ApriManutenzioneSpeciali},
     // Elaborazioni
@@ -54,7 +56,7 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
     {"Archiviazione1",
      nullptr},
     {"Conversioni1",
-     nullptr},
+     ApriConversioni},
     {"ImportCSV1",
      ApriImportCSV},
     {"ImportCSVcontatore1",
