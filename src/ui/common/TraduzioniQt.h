@@ -1,9 +1,8 @@
 #pragma once
 // Qt's own Italian texts (file, font and colour dialogs, standard buttons, context
 // menus of the edit boxes), from the translations installed with Qt.
+#include <QTranslator>
 #include <memory>
-
-class QTranslator;
 
 namespace qg {
 
