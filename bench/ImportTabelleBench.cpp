@@ -51,7 +51,7 @@ void benchImportTabelle(qgbench::Context& ctx) {
         elenco += std::string(i ? "," : "") + kColonne[i];
     }
     auto nuda = [&] {
-        fb::Transaction tr(db, std::vector<std::string>{"isc_tpb_read", "isc_tpb_concurrency"});
+        fb::Transaction tr(db, fb::TransactionOptions::concurrency().readOnly());
         tr.start();
         fb::Statement st(db, tr);
         st.setSql("SELECT " + elenco + " FROM ORIGINE");
