@@ -125,8 +125,7 @@ bool valoreTestuale(const fb::Value& v) {
 
 QStringList ImportazioneTabelle::campi(fb::Database& db, const QString& tabella) {
     if (!db.connected()) db.connect();
-    fb::Transaction tr(db, std::vector<std::string>{"isc_tpb_read", "isc_tpb_read_committed",
-                                                    "isc_tpb_rec_version"});
+    fb::Transaction tr(db, fb::TransactionOptions::reading());
     tr.start();
     QStringList nomi;
     {
@@ -195,8 +194,7 @@ ImportazioneTabelle::Esito ImportazioneTabelle::esegui(
     std::vector<Fallita> fallite;
     bool interrotta = false;
     try {
-        fb::Transaction lettura(
-            *db_, std::vector<std::string>{"isc_tpb_read", "isc_tpb_concurrency", "isc_tpb_nowait"});
+        fb::Transaction lettura(*db_, fb::TransactionOptions::concurrency().readOnly().noWait());
         lettura.start();
         const std::vector<fb::ColumnType> tipiDest = tipi(*db_, lettura, destinazione, colonne);
         fb::Statement conta(*db_, lettura);
