@@ -1,7 +1,10 @@
-// "Import Tabelle" against a hand-written copy of the same rows on the embedded engine:
-// the origin read by a plain SELECT and each row written by a bare prepared INSERT.
-// Ten columns of every common kind, associated one to one: the import adds the typed
-// copy of each value, its sizes check and its loader; the ratio is taken on CPU time.
+// "Import Tabelle" against a hand-written copy of the same rows: the origin read by a
+// plain SELECT and, on the embedded engine, each row written by a bare prepared INSERT
+// (ratio on CPU time); over the test server (QG_TEST_SERVER, left out when it is not
+// set), the rows written by bare EXECUTE BLOCK statements of 40 rows (ratio on the
+// clock: the work is the server's and the wire's). Ten columns of every common kind,
+// associated one to one: the import adds the typed copy of each value, its sizes check
+// and its loader.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -30,9 +33,11 @@ std::string tabella(const char* nome) {
     return sql + ")";
 }
 
-void benchImportTabelle(qgbench::Context& ctx) {
+constexpr int kRigheBlocco = 40;
+
+void importTabelle(qgbench::Context& ctx, bool server) {
     fb::Database db;
-    if (!qgbench::creaDatabase(db, ctx, "importtabelle", false)) return;
+    if (!qgbench::creaDatabase(db, ctx, "importtabelle", server)) return;
     qgbench::eseguiSql(db, tabella("ORIGINE"));
     qgbench::eseguiSql(db, tabella("NUDA"));
     qgbench::eseguiSql(db, tabella("DESTINAZIONE"));
@@ -57,12 +62,17 @@ void benchImportTabelle(qgbench::Context& ctx) {
         st.setSql("SELECT " + elenco + " FROM ORIGINE");
         st.execute();
         std::vector<fb::Value> riga(kN);
-        qgbench::inserisciPerRiga(db, "NUDA", kN, [&]() -> const std::vector<fb::Value>* {
+        auto prossima = [&]() -> const std::vector<fb::Value>* {
             if (st.eof()) return nullptr;
             for (int i = 0; i < kN; ++i) riga[size_t(i)] = st.field(i).value();
             st.next();
             return &riga;
-        });
+        };
+        if (server)
+            qgbench::inserisciABlocchi(db, "NUDA", std::vector<std::string>(kTipi, kTipi + kN),
+                                       kRigheBlocco, prossima);
+        else
+            qgbench::inserisciPerRiga(db, "NUDA", kN, prossima);
         st.close();
         tr.commit();
         qgbench::eseguiSql(db, "DELETE FROM NUDA");
@@ -77,16 +87,29 @@ void benchImportTabelle(qgbench::Context& ctx) {
         qgbench::eseguiSql(db, "DELETE FROM DESTINAZIONE");
     };
     qgbench::Timing base, import;
-    for (int run = 0; run < 3; ++run) {
+    for (int run = 0; run < (server ? 2 : 3); ++run) {
         base.keepBest(qgbench::measure(nuda));
         import.keepBest(qgbench::measure(importa));
     }
     if (!completata) std::printf("import tabelle: the import did not complete\n");
+    if (server) {
+        qgbench::printValue("server import tabelle execute block of 40", double(righe) / base.wall,
+                            "rows/s");
+        qgbench::printValue("server import tabelle", double(righe) / import.wall, "rows/s");
+        qgbench::printRatio("server import tabelle/execute block of 40", base.wall / import.wall,
+                            ">=", 0.7);
+        db.dropDatabase();
+        return;
+    }
     qgbench::printValue("import tabelle bare insert (cpu)", double(righe) / base.cpu, "rows/cpu-s");
     qgbench::printValue("import tabelle (cpu)", double(righe) / import.cpu, "rows/cpu-s");
     qgbench::printRatio("import tabelle/bare insert", base.cpu / import.cpu, ">=", 1.0);
 }
 
-QG_BENCHMARK("importtabelle.1.embedded", benchImportTabelle);
+void embedded(qgbench::Context& ctx) { importTabelle(ctx, false); }
+void server(qgbench::Context& ctx) { importTabelle(ctx, true); }
+
+QG_BENCHMARK("importtabelle.1.embedded", embedded);
+QG_BENCHMARK("importtabelle.2.server", server);
 
 }  // namespace

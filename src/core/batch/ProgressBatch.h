@@ -34,6 +34,7 @@ public:
         rigaAperta_ = true;
     }
     bool stopRequested() override { return interruzione_ && interruzione_->load(); }
+    bool showsPercent() const override { return terminale_; }
 
     // Ends a line left open by a percentage or a state.
     void chiudiRiga() {

@@ -13,6 +13,9 @@ public:
     virtual bool stopRequested() = 0;
     // A one-line state such as "Elaborazione record n° 5 di 20"; optional.
     virtual void setStatus(const QString& text) {}
+    // False when nothing shows the percentage: work may then skip counting its rows
+    // first (a count of a large result costs as much as a good part of reading it).
+    virtual bool showsPercent() const { return true; }
 };
 
 // Reports nowhere and never stops.
@@ -21,6 +24,7 @@ public:
     void setPercent(int) override {}
     void log(const QString&) override {}
     bool stopRequested() override { return false; }
+    bool showsPercent() const override { return false; }
 };
 
 }  // namespace qg

@@ -93,7 +93,8 @@ bool TextFileWriter::flush() {
         p += n;
         left -= n;
     }
-    buffer_.clear();
+    // resize, not clear: the block stays allocated for the next lines.
+    buffer_.resize(0);
     return !failed_;
 }
 

@@ -229,7 +229,10 @@ bool EsportazioneTesto::scrivi(SorgenteEsportazione& sorgente, const OpzioniEspo
     for (int i = 0; i < tutti.size(); ++i)
         if (tutti[i].visibile) indici << i;
 
-    const qint64 totale = righeDati >= 0 ? std::min(righeDati, sorgente.conta()) : sorgente.conta();
+    // Rows are counted first only for a percentage someone sees.
+    const qint64 totale = !progress_->showsPercent() ? -1
+                          : righeDati >= 0           ? std::min(righeDati, sorgente.conta())
+                                                     : sorgente.conta();
     TextFileWriter w;
     w.setShownName(o.percorso());  // the file the person chose, not the temporary one
     if (!w.open(percorso)) throw fb::Error(w.errorString().toStdString());

@@ -4,7 +4,9 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include "core/common/Prompter.h"
 
@@ -35,6 +37,16 @@ QHBoxLayout* rigaComandi(QCheckBox* opzione, const QList<QPushButton*>& bottoni)
         riga->addWidget(b);
     }
     return riga;
+}
+
+QTableWidget* griglia(QWidget* owner, const QStringList& intestazioni) {
+    auto* g = new QTableWidget(0, int(intestazioni.size()), owner);
+    g->setHorizontalHeaderLabels(intestazioni);
+    g->verticalHeader()->hide();
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return g;
 }
 
 bool scegliFile(Prompter& prompter, QLineEdit* percorso) {

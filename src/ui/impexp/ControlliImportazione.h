@@ -12,6 +12,8 @@ class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
+class QStringList;
+class QTableWidget;
 class QWidget;
 
 namespace qg {
@@ -26,6 +28,8 @@ QPlainTextEdit* areaTesto(QWidget* owner);
 QHBoxLayout* rigaFile(QPushButton* scegli, QLineEdit* percorso);
 // The check box on the left, the buttons on the right.
 QHBoxLayout* rigaComandi(QCheckBox* opzione, const QList<QPushButton*>& bottoni);
+// A read-only list of whole rows, one selectable at a time, under these titles.
+QTableWidget* griglia(QWidget* owner, const QStringList& intestazioni);
 // The open-file dialog "Selezione file"; false when cancelled, else the path in the box.
 bool scegliFile(Prompter& prompter, QLineEdit* percorso);
 

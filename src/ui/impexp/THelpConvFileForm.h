@@ -1,19 +1,13 @@
 #pragma once
 // "Help conversione file": how a conversion script is written, read-only.
-#include <QDialog>
-
-class QPlainTextEdit;
-class QPushButton;
+#include "ui/common/FinestraTestoHelp.h"
 
 namespace qg {
 
-class THelpConvFileForm : public QDialog {
+class THelpConvFileForm : public FinestraTestoHelp {
     Q_OBJECT
 public:
     explicit THelpConvFileForm(QWidget* owner);
-
-    QPlainTextEdit* MemoHelp;
-    QPushButton* ButtonChiudi;
 };
 
 }  // namespace qg

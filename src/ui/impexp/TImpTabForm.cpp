@@ -24,16 +24,6 @@ namespace qg {
 
 namespace {
 
-QTableWidget* griglia(QWidget* owner, const QStringList& intestazioni) {
-    auto* g = new QTableWidget(0, int(intestazioni.size()), owner);
-    g->setHorizontalHeaderLabels(intestazioni);
-    g->verticalHeader()->hide();
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    return g;
-}
-
 constexpr int kColonnaCampo = 1;
 constexpr int kColonnaSegno = 2;
 
@@ -48,12 +38,12 @@ TImpTabForm::TImpTabForm(QWidget* owner, TTabForm& sessione, Prompter& prompter)
     ButtonDestinazione = new QPushButton(QStringLiteral("Tabella Destinazione"), this);
     LabelDestinazione = new QLabel(this);
     const QStringList campi{QStringLiteral("N"), QStringLiteral("CAMPO"), QStringLiteral("M")};
-    GridOrigine = griglia(this, campi);
-    GridDestinazione = griglia(this, campi);
-    GridDestinazione2 = griglia(this, campi);
+    GridOrigine = ControlliImportazione::griglia(this, campi);
+    GridDestinazione = ControlliImportazione::griglia(this, campi);
+    GridDestinazione2 = ControlliImportazione::griglia(this, campi);
     CheckBoxDestinazione2 =
         new QCheckBox(QStringLiteral("Includi Nell'Associazione Destinazione 2"), this);
-    GridAssociazioni = griglia(this, {QStringLiteral("N"), QStringLiteral("CAMPOORIGINE"),
+    GridAssociazioni = ControlliImportazione::griglia(this, {QStringLiteral("N"), QStringLiteral("CAMPOORIGINE"),
                                       QStringLiteral("CAMPODESTINAZIONE"),
                                       QStringLiteral("CAMPODESTINAZIONE2")});
     ButtonAssocia = new QPushButton(QStringLiteral("Associa"), this);

@@ -8,20 +8,11 @@
 
 #include "core/common/Prompter.h"
 #include "fb/Error.h"
+#include "ui/impexp/ControlliImportazione.h"
 
 namespace qg {
 
 namespace {
-
-QTableWidget* griglia(QWidget* owner, const QStringList& intestazioni) {
-    auto* g = new QTableWidget(0, int(intestazioni.size()), owner);
-    g->setHorizontalHeaderLabels(intestazioni);
-    g->verticalHeader()->hide();
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setSelectionMode(QAbstractItemView::SingleSelection);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    return g;
-}
 
 void riempi(QTableWidget* g, int riga, const QStringList& valori) {
     for (int c = 0; c < valori.size(); ++c) g->setItem(riga, c, new QTableWidgetItem(valori[c]));
@@ -33,9 +24,9 @@ TStoAssImpForm::TStoAssImpForm(QWidget* owner, fb::Database& db, Prompter& promp
     : QDialog(owner), db_(&db), prompter_(&prompter) {
     setObjectName(QStringLiteral("StoAssImpForm"));
     setWindowTitle(QStringLiteral("Storico associazioni import"));
-    GridTestate = griglia(this, {QStringLiteral("Codice"), QStringLiteral("Titolo"),
+    GridTestate = ControlliImportazione::griglia(this, {QStringLiteral("Codice"), QStringLiteral("Titolo"),
                                  QStringLiteral("Tabella Origine"), QStringLiteral("Tabella Destinazione")});
-    GridRighe = griglia(this, {QStringLiteral("N"), QStringLiteral("Campo Origine"),
+    GridRighe = ControlliImportazione::griglia(this, {QStringLiteral("N"), QStringLiteral("Campo Origine"),
                                QStringLiteral("Campo Destinazione"),
                                QStringLiteral("Campo Destinazione 2")});
     ButtonRitorna = new QPushButton(QStringLiteral("&Ritorna"), this);

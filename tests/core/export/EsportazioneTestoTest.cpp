@@ -97,6 +97,42 @@ TEST_F(EsportazioneTestoTest, FixedWidthQualifiedHeadersAndExtendedMemos) {
     EXPECT_EQ(righe[2].left(13), QByteArray("2     |A;B  |"));
 }
 
+// A count of the rows is a query of its own over the whole result: it is run only for a
+// percentage that someone sees, and the file is the same either way.
+TEST_F(EsportazioneTestoTest, RowsAreCountedOnlyForAPercentageThatIsShown) {
+    struct Contata : SorgenteEsportazione {
+        SorgenteEsportazione* base;
+        int conteggi = 0;
+        explicit Contata(SorgenteEsportazione& b) : base(&b) {}
+        QList<CampoEsportazione> campi() const override { return base->campi(); }
+        qint64 conta() override { return ++conteggi, base->conta(); }
+        bool primo() override { return base->primo(); }
+        bool prossimo() override { return base->prossimo(); }
+        QVariant valore(int c) const override { return base->valore(c); }
+        bool valoriGrezzi() const override { return base->valoriGrezzi(); }
+        void leggi(int c, ValoreGrezzo& v) const override { base->leggi(c, v); }
+        void chiudi() override { base->chiudi(); }
+    };
+    struct Nascosto : test::TestProgress {
+        bool showsPercent() const override { return false; }
+    };
+    QByteArray file[2];
+    for (const bool mostrato : {true, false}) {
+        test::TestProgress visibile;
+        Nascosto nascosto;
+        Progress& progress = mostrato ? static_cast<Progress&>(visibile) : nascosto;
+        SorgenteEsportazioneDataset base(*ds);
+        Contata s(base);
+        EsportazioneRisultato e(p, progress);
+        ASSERT_EQ(e.esegui(s, o), EsportazioneRisultato::Esito::Riuscito);
+        EXPECT_EQ(s.conteggi, mostrato ? 1 : 0);
+        if (mostrato) EXPECT_EQ(visibile.percents().last(), 100);
+        file[mostrato] = leggi(o.percorso());
+    }
+    EXPECT_EQ(file[0], file[1]);
+    EXPECT_TRUE(file[0].startsWith("CODICE;NOME"));
+}
+
 TEST(EsportazioneTestoCelle, EachKindOfValue) {
     auto campo = [](TipoCampoEsportazione tipo, int larghezza, int cifre = 0) {
         CampoEsportazione c;
