@@ -2,6 +2,7 @@
 // The pieces the import windows share: the read-only log areas, the data file's row
 // and its choice, the row of commands.
 #include <QList>
+#include <QStringList>
 
 #include "core/session/TTabForm.h"
 #include "fb/Database.h"
@@ -12,7 +13,6 @@ class QHBoxLayout;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
-class QStringList;
 class QTableWidget;
 class QWidget;
 
