@@ -182,6 +182,8 @@ void TQIBEspForm::ButtonExcelPreimpostatoClick() {
 }
 
 void TQIBEspForm::salvaImpostazioni(IniFile& ini) {
+    // A window opened without a settings file (a caller that keeps none) has nothing to save.
+    if (fileImpostazioni_.isEmpty()) return;
     if (!ini.save())
         prompter_->warning(
             QStringLiteral("Attenzione: impostazioni di esportazione non salvate\r\n") +

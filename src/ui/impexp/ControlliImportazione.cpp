@@ -46,6 +46,11 @@ QTableWidget* griglia(QWidget* owner, const QStringList& intestazioni) {
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Columns as wide as their titles and values (field lists are short), the last one
+    // taking the rest: no title cut, no scroll bar on an empty list.
+    g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    g->horizontalHeader()->setStretchLastSection(true);
+    g->verticalHeader()->setDefaultSectionSize(g->fontMetrics().height() + 6);
     return g;
 }
 
