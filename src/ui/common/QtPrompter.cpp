@@ -43,9 +43,22 @@ QMessageBox::ButtonRole ruolo(Prompter::Answer a) {
     }
 }
 
+constexpr qsizetype kRigheMassime = 16;
+
 Prompter::Answer mostra(QWidget* parent, QMessageBox::Icon icona, const QString& testo,
                         Prompter::Buttons bottoni) {
     QMessageBox box(icona, titolo(icona), testo, QMessageBox::NoButton, parent);
+    // A text longer than a screen (every failed row of an import, say) shows its first
+    // lines and its last one, so that the box and its buttons stay on the screen; the
+    // whole text is under "Mostra dettagli...".
+    const QString tutto = QString(testo).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const QStringList righe = tutto.split(u'\n');
+    if (righe.size() > kRigheMassime) {
+        QStringList corto = righe.mid(0, kRigheMassime - 2);
+        corto << QStringLiteral("\u2026") << righe.last();
+        box.setText(corto.join(u'\n'));
+        box.setDetailedText(tutto);
+    }
     const std::pair<Prompter::Buttons, Prompter::Answer> ordine[] = {
         {Prompter::Yes, Prompter::Answer::Yes},      {Prompter::No, Prompter::Answer::No},
         {Prompter::Ok, Prompter::Answer::Ok},        {Prompter::Abort, Prompter::Answer::Abort},

@@ -83,6 +83,22 @@ TEST(QtPrompter, MessagesAndInputs) {
     EXPECT_EQ(icona, QMessageBox::Critical);
     EXPECT_EQ(testi, QStringList{"OK"});
 
+    // A list longer than a screen: its first lines and its last one in the box, the whole
+    // text in the details, so that the box and its OK stay on the screen.
+    QString lungo = QStringLiteral("Importazione annullata: nessuna riga è stata importata");
+    for (int i = 1; i <= 200; ++i) lungo += QStringLiteral("\r\nRiga %1: validation error").arg(i);
+    QString mostrato, dettagli;
+    qgtest::whenModal<QMessageBox>([&](QMessageBox* box) {
+        mostrato = box->text();
+        dettagli = box->detailedText();
+        box->defaultButton()->click();
+    });
+    p.error(lungo);
+    EXPECT_EQ(mostrato.count(u'\n'), 15);
+    EXPECT_TRUE(mostrato.startsWith(QStringLiteral("Importazione annullata")));
+    EXPECT_TRUE(mostrato.endsWith(QStringLiteral("\u2026\nRiga 200: validation error")));
+    EXPECT_EQ(dettagli, QString(lungo).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
     QString valore = "vecchio";
     QString titolo;
     qgtest::whenModal<TQimIn1Form>([&](TQimIn1Form* f) {
