@@ -8,6 +8,7 @@
 #include "core/batch/ComandiBatch.h"
 #include "core/common/Progress.h"
 #include "core/impexp/ConversioneFile.h"
+#include "support/EsecuzioneBatch.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDatabase.h"
 
@@ -19,17 +20,9 @@ namespace {
 
 class BatchConvertiTest : public ::testing::Test {
 protected:
-    struct Esito {
-        int codice;
-        std::string out, err;
-    };
-    Esito esegui(QStringList argomenti) {
-        std::ostringstream out, err;
-        AmbienteBatch a;
-        a.out = &out;
-        a.err = &err;
-        const int codice = ComandiBatch(a).esegui(QStringList{"converti"} + argomenti);
-        return {codice, out.str(), err.str()};
+    using Esito = qgtest::EsitoBatch;
+    Esito esegui(const QStringList& argomenti) {
+        return qgtest::eseguiBatch(QStringList{"converti"} + argomenti);
     }
     QString file(const char* nome) const { return QString::fromStdString(dir.file(nome)); }
     void scrivi(const char* nome, const QByteArray& b) const {

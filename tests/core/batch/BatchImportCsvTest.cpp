@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "core/batch/ComandiBatch.h"
+#include "support/EsecuzioneBatch.h"
 #include "support/TempDatabase.h"
 
 #include "../common/QtPrinters.h"
@@ -22,18 +23,8 @@ protected:
             " PREZZO NUMERIC(15,2));\n"
             "CREATE SEQUENCE G;\n");
     }
-    struct Esito {
-        int codice;
-        std::string out, err;
-    };
-    Esito esegui(QStringList argomenti) {
-        std::ostringstream out, err;
-        AmbienteBatch a;
-        a.out = &out;
-        a.err = &err;
-        const int codice = ComandiBatch(a).esegui(argomenti);
-        return {codice, out.str(), err.str()};
-    }
+    using Esito = qgtest::EsitoBatch;
+    Esito esegui(const QStringList& argomenti) { return qgtest::eseguiBatch(argomenti); }
     Esito importa(const char* comando, const QByteArray& regole, const QByteArray& righe,
                   QStringList altro = {}) {
         scrivi("dati.txt", regole);

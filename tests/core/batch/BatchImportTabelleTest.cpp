@@ -7,6 +7,7 @@
 #include "core/common/Progress.h"
 #include "core/impexp/ImportazioneTabelle.h"
 #include "core/impexp/StoricoAssociazioni.h"
+#include "support/EsecuzioneBatch.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDatabase.h"
 
@@ -16,18 +17,10 @@ using namespace qg;
 
 namespace {
 
-struct Esito {
-    int codice;
-    std::string out, err;
-};
+using Esito = qgtest::EsitoBatch;
 
-Esito esegui(QStringList argomenti) {
-    std::ostringstream out, err;
-    AmbienteBatch a;
-    a.out = &out;
-    a.err = &err;
-    const int codice = ComandiBatch(a).esegui(QStringList{"import-tabelle"} + argomenti);
-    return {codice, out.str(), err.str()};
+Esito esegui(const QStringList& argomenti) {
+    return qgtest::eseguiBatch(QStringList{"import-tabelle"} + argomenti);
 }
 
 TEST(BatchImportTabelleTest, AStoredSetGivesTheWindowsRows) {
