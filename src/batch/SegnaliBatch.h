@@ -8,6 +8,8 @@
 // were there.
 #include <atomic>
 
+#include "core/common/SegnaliArresto.h"
+
 namespace qg {
 
 class SegnaliBatch {
@@ -19,6 +21,9 @@ public:
 
     // Set by the first signal.
     const std::atomic<bool>& interruzione() const noexcept;
+
+private:
+    SegnaliArresto segnali_;
 };
 
 }  // namespace qg

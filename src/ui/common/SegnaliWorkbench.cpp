@@ -7,8 +7,6 @@
 #include <atomic>
 #include <csignal>
 
-#include "fb/Database.h"
-
 namespace qg {
 
 namespace {
@@ -17,9 +15,6 @@ std::atomic<bool> richiesta{false};
 std::atomic<int> scrittura{-1};  // the pipe's end the handler writes to
 static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
               "the signal handler needs lock-free values");
-
-constexpr int kSegnali[] = {SIGINT, SIGTERM, SIGHUP};
-struct sigaction precedenti[sizeof kSegnali / sizeof *kSegnali];
 
 extern "C" void segnale(int) {
     const int errnoSalvato = errno;
@@ -35,25 +30,16 @@ extern "C" void segnale(int) {
 }  // namespace
 
 SegnaliWorkbench::SegnaliWorkbench(std::function<void()> fine, QObject* parent)
-    : QObject(parent), fine_(std::move(fine)) {
+    : QObject(parent), fine_(std::move(fine)), segnali_(segnale) {
     if (!fine_) fine_ = [] { QCoreApplication::exit(1); };
-    fb::Database::keepAttachmentsOnSignals();
     if (::pipe2(pipe_, O_CLOEXEC | O_NONBLOCK) == 0) {
         scrittura.store(pipe_[1]);
         notifica_ = new QSocketNotifier(pipe_[0], QSocketNotifier::Read, this);
         connect(notifica_, &QSocketNotifier::activated, this, &SegnaliWorkbench::segnalato);
     }
-    struct sigaction sa {};
-    sa.sa_handler = segnale;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_RESTART | SA_RESETHAND;
-    for (size_t i = 0; i < sizeof kSegnali / sizeof *kSegnali; ++i)
-        sigaction(kSegnali[i], &sa, &precedenti[i]);
 }
 
 SegnaliWorkbench::~SegnaliWorkbench() {
-    for (size_t i = 0; i < sizeof kSegnali / sizeof *kSegnali; ++i)
-        sigaction(kSegnali[i], &precedenti[i], nullptr);
     scrittura.store(-1);
     delete notifica_;
     for (const int fd : pipe_)

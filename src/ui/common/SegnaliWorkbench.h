@@ -10,6 +10,8 @@
 #include <QObject>
 #include <functional>
 
+#include "core/common/SegnaliArresto.h"
+
 class QSocketNotifier;
 
 namespace qg {
@@ -34,6 +36,7 @@ private:
     std::function<void()> fine_;
     QSocketNotifier* notifica_ = nullptr;
     int pipe_[2] = {-1, -1};
+    SegnaliArresto segnali_;
 };
 
 }  // namespace qg
