@@ -12,6 +12,7 @@
 #include <QHorizontalPercentBarSeries>
 #include <QHorizontalStackedBarSeries>
 #include <QLegendMarker>
+#include <QLocale>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPercentBarSeries>

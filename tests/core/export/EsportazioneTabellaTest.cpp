@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 
 #include "core/common/MemTable.h"
 #include "core/export/EsportazioneRisultato.h"
