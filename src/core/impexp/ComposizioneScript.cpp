@@ -1,11 +1,11 @@
 #include "core/impexp/ComposizioneScript.h"
 
-#include <QSaveFile>
 #include <algorithm>
 #include <cmath>
 
 #include "core/common/Cp1252.h"
 #include "core/common/Formats.h"
+#include "core/common/SostituzioneFile.h"
 #include "core/schema/Catalogo.h"
 
 namespace qg {
@@ -241,10 +241,10 @@ bool ComposizioneScript::scrivi(const QString& percorso, QString& errore) const 
         Cp1252::appendEncoded(testo, riga);
         testo += "\r\n";
     }
-    QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly) || f.write(testo) != testo.size() || !f.commit()) {
+    SostituzioneFile f(percorso);
+    if (!f.crea() || !f.scrivi(testo) || !f.conferma()) {
         errore = QStringLiteral("Impossibile scrivere il file di script ") + virgolette(percorso) +
-                 QStringLiteral(":\r") + f.errorString();
+                 QStringLiteral(":\r") + f.errore();
         return false;
     }
     return true;

@@ -7,9 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "core/common/Paths.h"
+#include "core/common/SostituzioneFile.h"
 
 namespace qg {
 
@@ -29,23 +29,17 @@ bool TFile::Copy(const QString& source, const QString& target) {
     QFile in(locale(source));
     if (!in.open(QIODevice::ReadOnly)) return false;
     // Written beside the target and put in its place only when complete.
-    QSaveFile out(locale(target));
-    if (!out.open(QIODevice::WriteOnly)) return false;
+    SostituzioneFile out(locale(target));
+    if (!out.crea()) return false;
     char block[1 << 16];
     for (;;) {
         const qint64 n = in.read(block, sizeof block);
-        if (n < 0) {
-            out.cancelWriting();
-            return false;
-        }
+        if (n < 0) return false;  // the temporary file goes with `out`
         if (n == 0) break;
-        if (out.write(block, n) != n) {
-            out.cancelWriting();
-            return false;
-        }
+        if (!out.scrivi(QByteArray::fromRawData(block, n))) return false;
     }
-    if (!out.commit()) return false;
-    QFile::setPermissions(out.fileName(), in.permissions());
+    if (!out.conferma()) return false;
+    QFile::setPermissions(out.reale(), in.permissions());
     return true;
 }
 

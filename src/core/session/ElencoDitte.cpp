@@ -1,12 +1,12 @@
 #include "core/session/ElencoDitte.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include "core/common/Cp1252.h"
 #include "core/common/IniFile.h"
 #include "core/common/Paths.h"
 #include "core/common/Prompter.h"
+#include "core/common/SostituzioneFile.h"
 #include "core/session/TTabForm.h"
 #include "paradox/ParadoxTable.h"
 
@@ -71,11 +71,9 @@ std::optional<QString> dittaSuccessiva(const TTabForm& sessione, const QString& 
 }
 
 bool scriviDittaCfg(const TTabForm& sessione, const QString& ditta) {
-    QSaveFile f(sessione.percorsoLocale(sessione.DirectoryDitta + QStringLiteral("\\") +
-                                        QStringLiteral("ditta.cfg")));
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    f.write(Cp1252::encode(ditta) + "\r\n");
-    return f.commit();
+    SostituzioneFile f(sessione.percorsoLocale(sessione.DirectoryDitta + QStringLiteral("\\") +
+                                               QStringLiteral("ditta.cfg")));
+    return f.crea() && f.scrivi(Cp1252::encode(ditta) + "\r\n") && f.conferma();
 }
 
 }  // namespace qg::ElencoDitte

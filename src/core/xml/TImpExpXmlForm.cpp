@@ -2,9 +2,9 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include "core/common/Prompter.h"
+#include "core/common/SostituzioneFile.h"
 #include "fb/Error.h"
 
 namespace qg {
@@ -63,8 +63,8 @@ QByteArray TImpExpXmlForm::GetXmlUtf8() {
 bool TImpExpXmlForm::WriteXmlByPath(const QString& percorso) {
     errore_.clear();
     const QString erroreFile = QStringLiteral("Errore durante il salvataggio di ") + percorso + u'!';
-    QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly)) {
+    SostituzioneFile f(percorso);
+    if (!f.crea()) {
         errore_ = erroreFile;
         return false;
     }
@@ -72,18 +72,15 @@ bool TImpExpXmlForm::WriteXmlByPath(const QString& percorso) {
     bool scritto = false, ioFallito = false;
     try {
         scritto = s.scrivi(dataset_, [&](std::string_view parte) {
-            ioFallito = f.write(parte.data(), qint64(parte.size())) != qint64(parte.size());
+            ioFallito = !f.scrivi(QByteArray::fromRawData(parte.data(), qsizetype(parte.size())));
             return !ioFallito;
         });
         if (!scritto) errore_ = ioFallito ? erroreFile : s.errore();
     } catch (const fb::Error& e) {
         errore_ = QString::fromStdString(e.text());
     }
-    if (!scritto) {
-        f.cancelWriting();
-        return false;
-    }
-    if (!f.commit()) {
+    if (!scritto) return false;  // the temporary file goes with `f`
+    if (!f.conferma()) {
         errore_ = erroreFile;
         return false;
     }
@@ -114,8 +111,8 @@ bool TImpExpXmlForm::estensioneXml(const QString& percorso) {
 }
 
 bool TImpExpXmlForm::scrivi(const QString& percorso, const QByteArray& testo) {
-    QSaveFile f(percorso);
-    if (!f.open(QIODevice::WriteOnly) || f.write(testo) != testo.size() || !f.commit()) {
+    SostituzioneFile f(percorso);
+    if (!f.crea() || !f.scrivi(testo) || !f.conferma()) {
         errore_ = QStringLiteral("Errore durante il salvataggio di ") + percorso + u'!';
         return false;
     }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/impexp/TDirectory.h"
 #include "core/impexp/TFile.h"
@@ -45,6 +46,14 @@ TEST(TFileTest, ExistsCopyAndDelete) {
     EXPECT_EQ(leggi(b), "1;uno\r\n");
     EXPECT_FALSE(TFile::Copy(q(dir.file("manca.csv")), q(b)));
     EXPECT_EQ(leggi(b), "1;uno\r\n");  // a failed copy leaves the target alone
+
+    // A target reached through a link is replaced where it is; the link stays.
+    const std::string vero = dir.file("vero.csv"), link = dir.file("link.csv");
+    scrivi(vero, "vecchio");
+    ASSERT_EQ(::symlink(vero.c_str(), link.c_str()), 0);
+    EXPECT_TRUE(TFile::Copy(q(a), q(link)));
+    EXPECT_TRUE(QFileInfo(q(link)).isSymLink());
+    EXPECT_EQ(leggi(vero), "1;uno\r\n");
 
     EXPECT_TRUE(TFile::Delete(q(b)));
     EXPECT_FALSE(TFile::Exists(q(b)));

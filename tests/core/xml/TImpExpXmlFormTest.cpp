@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "core/common/Cp1252.h"
 #include "core/xml/SorgenteXmlTabella.h"
@@ -114,6 +115,24 @@ TEST_F(TImpExpXmlFormTest, TheDocumentAndItsDtdByteForByte) {
     const QString diretto = file("diretto.xml");
     ASSERT_TRUE(x->WriteXmlByPath(diretto)) << x->errore().toStdString();
     EXPECT_EQ(leggi(diretto), atteso);
+    // Either way, a file reached through a link is replaced where it is, keeping its mode;
+    // the link stays a link.
+    const QString vero = file("vero.xml"), collegamento = file("link.xml");
+    for (bool scritto : {false, true}) {
+        QFile::remove(vero);
+        QFile::remove(collegamento);
+        {
+            QFile v(vero);
+            ASSERT_TRUE(v.open(QIODevice::WriteOnly));
+            v.write("vecchio");
+        }
+        ASSERT_TRUE(QFile::setPermissions(vero, QFile::ReadOwner | QFile::WriteOwner));
+        ASSERT_TRUE(QFile::link(vero, collegamento));
+        ASSERT_TRUE(scritto ? x->WriteXmlByPath(collegamento) : x->SaveXmlByPath(collegamento));
+        EXPECT_TRUE(QFileInfo(collegamento).isSymLink());
+        EXPECT_EQ(leggi(vero), atteso);
+        EXPECT_EQ(QFile::permissions(vero) & 0x0FFF, QFile::ReadUser | QFile::WriteUser);
+    }
     TabellaXml master, dettaglio;
     ASSERT_TRUE(x->GetImportRecordsWithDetail(percorso, master, dettaglio))
         << x->errore().toStdString();
