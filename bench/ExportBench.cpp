@@ -1,11 +1,11 @@
 // The result export against fetching the same rows raw and writing them as
 // semicolon lines in the same process: 200,000 rows (--rows) of 10 columns of a
 // temporary embedded database, exported by the "Formato Testo" and "Excel X" routes
-// (counting the rows first and reading the result's SQL again, as the export does),
-// and by a bare loop over a one-way dataset that writes each value's neutral text
-// with the semicolon writer. A third loop writes the same rows straight from a bare
+// (counting the rows first when a progress window shows it, as the export does),
+// and by a bare loop over a one-way statement that formats each value by hand. A third loop writes the same rows straight from a bare
 // statement with the XLSX writer's typed calls and nothing else: the ceiling of the
 // "Excel X" ratio, since the writer's own XML and compression take most of its time.
+#include <charconv>
 #include <cstdio>
 #include <string>
 
@@ -55,23 +55,92 @@ void fill(fb::Database& db, int rows) {
     tr.commit();
 }
 
+// What anyone would write by hand: a one-way statement, each value read by its type and
+// formatted with to_chars/snprintf into one buffer (decimal comma, dd/mm/yyyy, ";" CR LF),
+// written a block at a time. No dataset, no value objects, no writer classes.
 void raw(fb::Database& db, const QString& path) {
-    fb::Dataset ds(db);
-    ds.setUnidirectional(true);
-    ds.setSql(kSelect);
-    ds.open();
-    qg::TFileCSVWrite w;
-    w.FileName = path;
-    w.Open(true);
-    for (bool c = !ds.isEmpty(); c; c = ds.next()) {
-        w.ClearValues();
-        for (int i = 0; i < ds.fieldCount(); ++i) {
-            const std::string s = ds.value(i).asString();
-            w.SetValueBytes(i, QByteArrayView(s.data(), qsizetype(s.size())));
+    std::FILE* out = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (!out) return;
+    std::string buf;
+    buf.reserve(1 << 17);
+    char num[64];
+    auto due = [&](int v) {
+        buf += char('0' + v / 10 % 10);
+        buf += char('0' + v % 10);
+    };
+    auto data = [&](const fb::Date& d) {
+        due(d.day);
+        buf += '/';
+        due(d.month);
+        buf += '/';
+        buf.append(num, size_t(std::snprintf(num, sizeof num, "%04d", d.year)));
+    };
+    fb::Statement st(db);
+    st.setSql(kSelect);
+    st.execute();
+    const int n = st.fieldCount();
+    for (; !st.eof(); st.next()) {
+        for (int i = 0; i < n; ++i) {
+            if (i) buf += ';';
+            const fb::Field f = st.field(i);
+            if (f.isNull()) continue;
+            switch (f.type().kind) {
+                case fb::Kind::Char:
+                case fb::Kind::Varchar:
+                    f.appendText(buf);
+                    break;
+                case fb::Kind::SmallInt:
+                case fb::Kind::Integer:
+                case fb::Kind::BigInt: {
+                    const int64_t v = f.integer();
+                    const int scala = -f.type().scale;
+                    if (scala <= 0) {
+                        buf.append(num, std::to_chars(num, num + sizeof num, v).ptr);
+                        break;
+                    }
+                    const uint64_t m = v < 0 ? uint64_t(0) - uint64_t(v) : uint64_t(v);
+                    int len = int(std::to_chars(num, num + sizeof num, m).ptr - num);
+                    if (v < 0) buf += '-';
+                    if (len <= scala) {
+                        buf += "0,";
+                        buf.append(size_t(scala - len), '0');
+                        buf.append(num, size_t(len));
+                    } else {
+                        buf.append(num, size_t(len - scala));
+                        buf += ',';
+                        buf.append(num + len - scala, size_t(scala));
+                    }
+                    break;
+                }
+                case fb::Kind::Date:
+                    data(f.date());
+                    break;
+                case fb::Kind::Timestamp: {
+                    const fb::Timestamp t = f.timestamp();
+                    data(t.date);
+                    buf += ' ';
+                    due(t.time.hour);
+                    buf += ':';
+                    due(t.time.minute);
+                    buf += ':';
+                    due(t.time.second);
+                    break;
+                }
+                default: {
+                    const int len = std::snprintf(num, sizeof num, "%.15g", f.real());
+                    for (int k = 0; k < len; ++k) buf += num[k] == '.' ? ',' : num[k];
+                }
+            }
         }
-        w.WriteLine();
+        buf += "\r\n";
+        if (buf.size() >= (1 << 16)) {
+            std::fwrite(buf.data(), 1, buf.size(), out);
+            buf.clear();
+        }
     }
-    w.Close();
+    std::fwrite(buf.data(), 1, buf.size(), out);
+    std::fclose(out);
+    st.close();
     db.defaultTransaction().commit();
 }
 
@@ -175,7 +244,7 @@ void benchExport(qgbench::Context& ctx) {
     qgbench::printValue("export raw fetch + csv", righe / base.wall, "rows/s");
     qgbench::printValue("export Formato Testo", righe / testo.wall, "rows/s");
     qgbench::printValue("export Excel X", righe / xlsx.wall, "rows/s");
-    qgbench::printRatio("export text/raw csv", base.cpu / testo.cpu, ">=", 0.8);
+    qgbench::printRatio("export text/raw csv", base.cpu / testo.cpu, ">=", 0.9);
     qgbench::printRatio("export xlsx/raw csv", base.cpu / xlsx.cpu, ">=", 0.4);
     std::printf("export bare xlsx writer/raw csv: %.2f (the ceiling of the xlsx ratio)\n",
                 base.cpu / nudo.cpu);
