@@ -1,5 +1,5 @@
-// The grid on a table of a million rows: the time to show its first 100 rows
-// against fetching 100 rows with a bare statement in the same process, and the
+// The grid on a table of a million rows: the CPU time to show its first 100 rows
+// against fetching 100 rows with a bare statement in the same process, in both orders, and the
 // memory the grid's rows hold then against the semicolon-file size of those rows.
 #include <algorithm>
 #include <cstdio>
@@ -67,17 +67,34 @@ void benchGrid(qgbench::Context& ctx) {
         if (salva) g.SalvaAspetto();
         return bytes;
     };
+    // Let the engine settle after the fill: one full read sweeps the new pages, so that
+    // neither side pays for the writes still going on behind the first one.
+    {
+        fb::Transaction tr(db);
+        fb::Statement st(db, tr);
+        st.setSql("SELECT COUNT(*) FROM MOVIMENTI");
+        st.execute();
+        st.close();
+        tr.commit();
+    }
     raw();
     grid();  // warm both up, and store the look once
     salva = false;
-    double tRaw = 1e9, tGrid = 1e9;
-    for (int i = 0; i < 5; ++i) {
-        tRaw = std::min(tRaw, qgbench::seconds([&] { raw(); }));
-        tGrid = std::min(tGrid, qgbench::seconds([&] { grid(); }));
+    // Both orders, so that neither side always runs in the other's wake; CPU time.
+    qgbench::Timing rawPrima[2], gridPoi[2];
+    for (int i = 0; i < 20; ++i) {
+        const int ordine = i % 2;  // 0: the bare fetch first, 1: the grid first
+        if (ordine == 0) rawPrima[0].keepBest(qgbench::measure([&] { raw(); }));
+        gridPoi[ordine].keepBest(qgbench::measure([&] { grid(); }));
+        if (ordine == 1) rawPrima[1].keepBest(qgbench::measure([&] { raw(); }));
     }
-    qgbench::printValue("grid.first 100 rows/raw fetch (raw, us)", tRaw * 1e6, "us");
-    qgbench::printValue("grid.first 100 rows/raw fetch (grid, us)", tGrid * 1e6, "us");
-    qgbench::printRatio("grid.first 100 rows/raw fetch", tGrid / tRaw, "<=", 2);
+    const char* nomi[2] = {"bare fetch first", "grid first"};
+    for (int o = 0; o < 2; ++o) {
+        std::printf("grid.first %d rows, %s: raw %.0f us, grid %.0f us (CPU)\n", kScreen, nomi[o],
+                    rawPrima[o].cpu * 1e6, gridPoi[o].cpu * 1e6);
+        qgbench::printRatio(std::string("grid.first 100 rows/raw fetch, ") + nomi[o],
+                            gridPoi[o].cpu / rawPrima[o].cpu, "<=", 1.5);
+    }
     qgbench::printValue("grid.rows held (bytes)", double(memoria), "B");
     qgbench::printValue("grid.csv of the rows fetched (bytes)", double(csv), "B");
     qgbench::printRatio("grid.memory/csv", double(memoria) / double(std::max<size_t>(csv, 1)),
