@@ -88,6 +88,8 @@ bool EsecuzioneDefinizione::eseguiPassi(MotoreQuery& motore, const DefinizioneLe
         progress_->log(QStringLiteral("Passo %1 di %2").arg(livello + 1).arg(ultimo + 1));
         const bool mostraSql = soloSql && livello == ultimo;
         motore.setModoCopia(mostraSql);
+        // The rows written out are read once, in order, and not held.
+        motore.setUnaDirezione(livello == ultimo && !soloSql && !esporta_);
         if (!mostraSql && !TestQueryCollegate(*db_, *prompter_, passo)) return false;
         if (!motore.EseguiInterrogazione(passo, p)) return false;
         if (livello < ultimo)

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <ostream>
+#include <string>
 
 namespace fb {
 class Dataset;
@@ -31,12 +32,19 @@ public:
     static QString pulito(const QString& valore);
 
     void riga(const QStringList& valori);
+    // One value appended to `out` as UTF-8, cleaned as pulito() cleans it: the same
+    // bytes as testo() and pulito() give, made without a QString where the value allows.
+    static void appendi(std::string& out, const fb::Value& v);
     // Every row of an open dataset from its current position; answers the rows written.
     qint64 scrivi(fb::Dataset& ds, Progress& progress);
     qint64 scrivi(const MemTable& tabella, Progress& progress);
 
 private:
+    // Lines are gathered here and handed to the stream a block at a time.
+    void svuota(bool tutto);
+
     std::ostream* out_;
+    std::string buffer_;
 };
 
 }  // namespace qg

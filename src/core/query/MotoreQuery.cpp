@@ -119,6 +119,7 @@ bool MotoreQuery::apri(const QStringList& linee) {
         testoCopia_.replace(u'\'', QLatin1StringView("''"));
         return true;
     }
+    if (risultato_->unidirectional() != unaDirezione_) risultato_->setUnidirectional(unaDirezione_);
     risultato_->setParamCheck(false);
     risultato_->sql() = righeStd(linee);
     try {
@@ -213,10 +214,10 @@ bool MotoreQuery::calcolaProcedurali(const QStringList& somme, const QStringList
     }
     for (const auto* voci : {&vociSomma, &vociIntero})
         for (const VoceProcedurale& v : *voci) t.addField(v.nome, QMetaType::fromType<double>());
-    ds.fetchAll();
-    for (int r = 0; r < ds.recordCount(); ++r) {
+    // Read forward once: the result may be one that holds no rows.
+    for (bool presente = !ds.isEmpty(); presente; presente = ds.next()) {
         QVariantList riga;
-        for (int c = 0; c < n; ++c) riga << valoreQt(ds.rowValue(r, c));
+        for (int c = 0; c < n; ++c) riga << valoreQt(ds.value(c));
         t.appendRow(riga);
     }
     auto colonna = [&](const QString& campo) {

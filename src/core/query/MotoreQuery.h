@@ -72,6 +72,9 @@ public:
     // Copy mode: the statement is not run; its text, every "'" doubled, is kept for
     // the clipboard.
     void setModoCopia(bool on) { modoCopia_ = on; }
+    // The next result read once forward and not held (a batch writing its rows out):
+    // the rows can then be read only in order, once.
+    void setUnaDirezione(bool on) { unaDirezione_ = on; }
     const QString& testoCopia() const { return testoCopia_; }
 
     // The name of a chain result table: TMP_RSUCC + user (4 digits) + "_" + level.
@@ -116,6 +119,7 @@ private:
     QString erroreServer_;  // the message for the last failed open, the server's reason in it
     QStringList sql_;
     bool modoCopia_ = false;
+    bool unaDirezione_ = false;
     QString testoCopia_;
     bool locale_ = false;
     MemTable tabellaLocale_;

@@ -143,25 +143,30 @@ TEST_F(MotoreQueryTest, CopyModeKeepsTheTextWithQuotesDoubled) {
 }
 
 TEST_F(MotoreQueryTest, RunningSumsFollowTheirOrderAndIntegerPartsTruncateTowardZero) {
-    MotoreQuery m(t.db(), prompter);
-    Definizione def{{1, "CODICE", 1, ""},
-                    {2, "DATA", 1, ""},
-                    {3, "IMPORTO", 1, "(CALC SOMMAPROG(IMPORTO, DATA) AS PROG)"},
-                    {4, "NOME", 0, "(CALC INTEROVKS(IMPORTO))"},
-                    {5, "NOTE", 0, "(CODICE<5)"}};
-    ASSERT_TRUE(m.EseguiInterrogazione(def, param()));
-    ASSERT_TRUE(m.risultatoLocale());
-    const MemTable& l = m.tabellaLocale();
-    EXPECT_EQ(l.fieldNames(), (QStringList{"CODICE", "DATA", "IMPORTO", "PROG", "XXXXXX"}));
-    QStringList righe;
-    for (int r = 0; r < l.rowCount(); ++r)
-        righe << QString("%1 %2 %3")
-                     .arg(l.value(r, "CODICE").toInt())
-                     .arg(l.value(r, "PROG").toDouble())
-                     .arg(l.value(r, "XXXXXX").toDouble());
-    // Ordered by DATA: 3 (4), 1 (10.5), 2 (-2.7), 4 (1).
-    EXPECT_EQ(righe, (QStringList{"3 4 4", "1 14.5 10", "2 11.8 -2", "4 12.8 1"}));
-    EXPECT_TRUE(prompter.messages().isEmpty());
+    // The same whether the result is held or read once forward (the batch program's way).
+    for (bool unaDirezione : {false, true}) {
+        SCOPED_TRACE(unaDirezione);
+        MotoreQuery m(t.db(), prompter);
+        m.setUnaDirezione(unaDirezione);
+        Definizione def{{1, "CODICE", 1, ""},
+                        {2, "DATA", 1, ""},
+                        {3, "IMPORTO", 1, "(CALC SOMMAPROG(IMPORTO, DATA) AS PROG)"},
+                        {4, "NOME", 0, "(CALC INTEROVKS(IMPORTO))"},
+                        {5, "NOTE", 0, "(CODICE<5)"}};
+        ASSERT_TRUE(m.EseguiInterrogazione(def, param()));
+        ASSERT_TRUE(m.risultatoLocale());
+        const MemTable& l = m.tabellaLocale();
+        EXPECT_EQ(l.fieldNames(), (QStringList{"CODICE", "DATA", "IMPORTO", "PROG", "XXXXXX"}));
+        QStringList righe;
+        for (int r = 0; r < l.rowCount(); ++r)
+            righe << QString("%1 %2 %3")
+                         .arg(l.value(r, "CODICE").toInt())
+                         .arg(l.value(r, "PROG").toDouble())
+                         .arg(l.value(r, "XXXXXX").toDouble());
+        // Ordered by DATA: 3 (4), 1 (10.5), 2 (-2.7), 4 (1).
+        EXPECT_EQ(righe, (QStringList{"3 4 4", "1 14.5 10", "2 11.8 -2", "4 12.8 1"}));
+        EXPECT_TRUE(prompter.messages().isEmpty());
+    }
 }
 
 // The copied text is the statement the run opens, the order of a running sum too.
