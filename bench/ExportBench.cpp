@@ -7,6 +7,7 @@
 // "Excel X" ratio, since the writer's own XML and compression take most of its time.
 #include <charconv>
 #include <cstdio>
+#include <fstream>
 #include <string>
 
 #include <xlsxwriter.h>
@@ -17,6 +18,7 @@
 
 #include "Bench.h"
 #include "BenchPrompter.h"
+#include "core/batch/UscitaRighe.h"
 #include "core/common/Progress.h"
 #include "core/common/Prompter.h"
 #include "core/export/EsportazioneRisultato.h"
@@ -186,6 +188,19 @@ void xlsxNudo(fb::Database& db, const QString& cartella) {
     db.defaultTransaction().commit();
 }
 
+// The batch program's "sql" output: a one-way dataset written as lines to a file.
+void righeBatch(fb::Database& db, const QString& path) {
+    std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
+    fb::Dataset ds(db);
+    ds.setUnidirectional(true);
+    ds.setSql(kSelect);
+    ds.open();
+    qg::NullProgress progress;
+    qg::UscitaRighe(out).scrivi(ds, progress);
+    ds.close();
+    db.defaultTransaction().commit();
+}
+
 // The result as the query window holds it: open on its first screen.
 struct Risultato {
     explicit Risultato(fb::Database& db) : ds(db) {
@@ -221,11 +236,12 @@ void benchExport(qgbench::Context& ctx) {
     fill(db, ctx.rows);
 
     const QString cartella = QString::fromStdString(ctx.tempDir) + u'/';
-    qgbench::Timing base, testo, xlsx, nudo;
+    qgbench::Timing base, testo, xlsx, nudo, batch;
     bool ok = true;
     for (int run = 0; run < 2; ++run) {
         base.keepBest(qgbench::measure([&] { raw(db, cartella + "raw.csv"); }));
         nudo.keepBest(qgbench::measure([&] { xlsxNudo(db, cartella); }));
+        batch.keepBest(qgbench::measure([&] { righeBatch(db, cartella + "batch.csv"); }));
         {
             Risultato r(db);
             testo.keepBest(qgbench::measure([&] {
@@ -244,7 +260,9 @@ void benchExport(qgbench::Context& ctx) {
     qgbench::printValue("export raw fetch + csv", righe / base.wall, "rows/s");
     qgbench::printValue("export Formato Testo", righe / testo.wall, "rows/s");
     qgbench::printValue("export Excel X", righe / xlsx.wall, "rows/s");
+    qgbench::printValue("export batch sql lines", righe / batch.wall, "rows/s");
     qgbench::printRatio("export text/raw csv", base.cpu / testo.cpu, ">=", 0.9);
+    qgbench::printRatio("export batch sql lines/raw csv", base.cpu / batch.cpu, ">=", 0.8);
     qgbench::printRatio("export xlsx/raw csv", base.cpu / xlsx.cpu, ">=", 0.4);
     std::printf("export bare xlsx writer/raw csv: %.2f (the ceiling of the xlsx ratio)\n",
                 base.cpu / nudo.cpu);
