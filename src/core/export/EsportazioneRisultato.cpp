@@ -134,14 +134,21 @@ bool EsportazioneRisultato::controlliIniziali(OpzioniEsportazione& o) {
                 virgolette(dest));
         }
     }
+    // The union's work file is the program's own, replaced every time.
+    if (o.chiediSovrascrittura && o.azione != AzioneEsportazione::ApriConUnione &&
+        QFileInfo(o.percorso()).isFile() &&
+        prompter_->question(QStringLiteral("Il file esiste già, sovrascriverlo?"),
+                            Prompter::YesNo) != Prompter::Answer::Yes)
+        return false;
     return true;
 }
 
 EsportazioneRisultato::Esito EsportazioneRisultato::esegui(SorgenteEsportazione& sorgente,
-                                                           OpzioniEsportazione& o) {
+                                                           OpzioniEsportazione& o,
+                                                           bool controllato) {
     fileScritto_.clear();
     troncate_ = 0;
-    if (!controlliIniziali(o)) return Esito::Fallito;
+    if (!controllato && !controlliIniziali(o)) return Esito::Fallito;
     Esito e = Esito::Fallito;
     // The routes report their database and file failures as fb::Error. Anything else
     // is not a failure of the export: the batch prompter's question without an answer

@@ -55,11 +55,15 @@ public:
 
     // Runs the route of `opzioni` on the source. The options may change: a proposed
     // spreadsheet program that the person accepts, the target forced by a template.
-    Esito esegui(SorgenteEsportazione& sorgente, OpzioniEsportazione& opzioni);
+    // `controllato`: controlliIniziali() already passed (a window runs them before it
+    // shows its progress).
+    Esito esegui(SorgenteEsportazione& sorgente, OpzioniEsportazione& opzioni,
+                 bool controllato = false);
 
     // The checks before the route: the spreadsheet program for "Apri foglio calcolo"
     // and for the office suite's routes (proposing the one found), and the template
-    // for "con unione". False after the system's message.
+    // for "con unione"; the question before replacing an existing file when the
+    // options ask for it. False after the system's message or a No.
     bool controlliIniziali(OpzioniEsportazione& opzioni);
 
     // The file the route wrote (empty for the table route).

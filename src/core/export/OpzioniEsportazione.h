@@ -46,6 +46,9 @@ struct OpzioniEsportazione {
     QString programmaPredefinito;
     // The drives and shares of the settings file's section [PercorsiLinux].
     Paths::Mapping mappatura;
+    // An existing file is replaced only after "Il file esiste già, sovrascriverlo?"
+    // (the window); a command that names its file is the confirmation.
+    bool chiediSovrascrittura = false;
 
     // The captions of the type list, in route order.
     static QStringList nomiFormati();

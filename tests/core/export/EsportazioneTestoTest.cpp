@@ -228,6 +228,32 @@ TEST_F(EsportazioneTestoTest, AStopAfterTheLastRowKeepsTheOldFile) {
     EXPECT_TRUE(QDir(o.cartella).entryList(QDir::Files | QDir::Hidden).filter(".part").isEmpty());
 }
 
+TEST_F(EsportazioneTestoTest, AnExistingFileIsReplacedOnlyWhenTheWindowsQuestionSaysSo) {
+    {
+        QFile f(o.percorso());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("vecchio\r\n");
+    }
+    test::TestProgress progress;
+    o.chiediSovrascrittura = true;
+    p.answer(Prompter::Answer::No);
+    EXPECT_EQ(esporta(progress), EsportazioneRisultato::Esito::Fallito);
+    EXPECT_EQ(p.messages(), QStringList{"question: Il file esiste già, sovrascriverlo?"});
+    EXPECT_EQ(leggi(o.percorso()), "vecchio\r\n");
+    o.chiediSovrascrittura = true;
+
+    p.clearTranscript();
+    p.answer(Prompter::Answer::Yes);
+    EXPECT_EQ(esporta(progress), EsportazioneRisultato::Esito::Riuscito);
+    EXPECT_TRUE(leggi(o.percorso()).startsWith("CODICE;"));
+
+    // Without the option (a command naming its file) the file is replaced at once.
+    p.clearTranscript();
+    o.chiediSovrascrittura = false;
+    EXPECT_EQ(esporta(progress), EsportazioneRisultato::Esito::Riuscito);
+    EXPECT_EQ(p.messages(), QStringList{"info: EXPORT SU FILE TERMINATO !!!"});
+}
+
 TEST_F(EsportazioneTestoTest, AFailedWriteIsShownAndAsksForTheSimplerExport) {
     o.cartella = QStringLiteral("/nonexistent/folder/");
     test::TestProgress progress;
