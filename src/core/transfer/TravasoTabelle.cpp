@@ -1,9 +1,11 @@
 #include "core/transfer/TravasoTabelle.h"
 
+#include <QPair>
 #include <QSet>
 #include <cmath>
 
 #include "core/bulk/CaricatoreRighe.h"
+#include "core/bulk/ChiamataInterrompibile.h"
 #include "core/common/Formats.h"
 #include "core/common/Progress.h"
 #include "core/common/Prompter.h"
@@ -402,7 +404,13 @@ TravasoTabelle::Esito1 TravasoTabelle::travasaTabella(Contesto& c, const QString
             const QString colonne = elencoQuotato(colonneMemorizzate(*d));
             st.setSql(sql(QStringLiteral("INSERT INTO ") + q(copia) + QStringLiteral(" (") + colonne +
                           QStringLiteral(") SELECT ") + colonne + QStringLiteral(" FROM ") + q(nome)));
-            st.execute();
+            st.prepare();
+            if (!ChiamataInterrompibile(*d_, *progress_).esegui([&st] { st.execute(); })) {
+                st.close();
+                tr.rollback();
+                elimina(copia);
+                return Esito1::Interrotta;
+            }
             vecchie = st.rowsAffected();
             st.close();
             fb::Statement cnt(*d_, tr);
@@ -540,7 +548,12 @@ bool TravasoTabelle::copiaRighe(Contesto& c, const TabellaCatalogo& o, const Tab
             fb::Statement st(*d_, scrittura);
             st.setParamCheck(false);
             st.setSql("DELETE FROM " + sql(q(nome)));
-            st.execute();
+            st.prepare();
+            if (!ChiamataInterrompibile(*d_, *progress_).esegui([&st] { st.execute(); })) {
+                st.close();
+                scrittura.rollback();
+                return false;
+            }
         } catch (const fb::Error& e) {
             scrittura.rollback();
             reg_->evento(QStringLiteral(": Azzeramento tabella ") + v(nome) +

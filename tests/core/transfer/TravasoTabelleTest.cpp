@@ -238,7 +238,7 @@ TEST_F(RicreaTest, ACreationFailureAfterTheDropPutsTheOldTableBack) {
 }
 
 TEST_F(RicreaTest, AnInterruptDuringTheRowsPutsTheOldTableBack) {
-    StopAfterProgress stop(2);  // before the table, then its first row
+    StopAfterProgress stop(3);  // before the table, the backup copy, then its first row
     prompter.answer(A::Yes);
     EXPECT_EQ(travasa({"T"}, ricrea, &stop), TravasoTabelle::Esito::Interrotto);
     comePrima();
@@ -254,7 +254,7 @@ TEST_F(RicreaTest, ASuccessfulRecreationTakesTheOriginStructureAndDropsTheBackup
 }
 
 TEST_F(RicreaTest, AnInterruptDuringTheSecondTableKeepsTheFirst) {
-    // Checks: before A, its three rows, before T, T's first row; the next one stops.
+    // Checks: before A, its three rows, before T, the emptying of T, T's first row.
     StopAfterProgress stop(6);
     prompter.answer(A::Yes);
     EXPECT_EQ(travasa({"A", "T"}, {}, &stop), TravasoTabelle::Esito::Interrotto);
