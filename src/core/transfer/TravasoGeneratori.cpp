@@ -62,6 +62,8 @@ TravasoGeneratori::TravasoGeneratori(fb::Database* origine, fb::Database* destin
                                      RegistroTravaso& registro)
     : o_(origine), d_(destinazione), prompter_(&prompter), progress_(&progress), reg_(&registro) {}
 
+TravasoGeneratori::~TravasoGeneratori() = default;
+
 QString TravasoGeneratori::creazione(const QString& g) {
     // START WITH and INCREMENT BY as the origin has them; the value is set afterwards.
     if (!origine_) {

@@ -3,6 +3,7 @@
 // and one file reached by two paths.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "../schema/SchemaFixture.h"
@@ -102,20 +103,33 @@ TEST_F(TravasoTest, ARichDatabaseArrivesWholeInAnEmptyOne) {
         "UPDATE REPARTI SET CAPO = 7;\n");
     const QStringList tabelle = {"ADDETTI", "ARTICOLI", "Listino prezzi", "MOVIMENTI",
                                  "REPARTI",  "RIGHE",    "TMP_LAVORO"};
-    prompter.answer(A::Yes).answer(A::Yes).answer(A::Yes);
+    prompter.answer(A::Yes).answer(A::Yes);
     EXPECT_EQ(travasa(tabelle), TravasoTabelle::Esito::Completato) << log().join('\n').toStdString();
     TravasoGeneratori g(&o.db(), &d.db(), prompter, progress, registro);
     EXPECT_EQ(g.travasa({"GEN_ARTICOLI", "GEN_FERMO", "GEN_PASSO"}, true),
               TravasoGeneratori::Esito::Completato);
 
-    // The catalogue rows, but for a domain that no table uses.
+    // The catalogue rows, but for a domain that no table uses and the generators'
+    // START WITH: RESTART WITH records the value it sets as the sequence's initial one.
     auto catalogo = [](fb::Database& db) {
         auto r = qgtest::schema::righeCatalogo(db);
         std::erase_if(r, [](const std::string& s) { return s.starts_with("dominio|D_INUTILIZZATO|"); });
+        for (std::string& s : r)
+            if (s.starts_with("generatore|")) {
+                // generatore|NAME|value|initial|increment
+                const size_t valore = s.find('|', s.find('|') + 1);
+                const size_t iniziale = s.find('|', valore + 1);
+                s.erase(iniziale, s.find('|', iniziale + 1) - iniziale);
+            }
         return r;
     };
-    EXPECT_EQ(catalogo(d.db()), catalogo(o.db()));
-    EXPECT_EQ(d.scalar("SELECT GEN_ID(GEN_ARTICOLI, 0) FROM RDB$DATABASE"), "5000000000");
+    const auto attese = catalogo(o.db()), avute = catalogo(d.db());
+    for (const auto& r : attese)
+        EXPECT_NE(std::find(avute.begin(), avute.end(), r), avute.end()) << "manca: " << r;
+    for (const auto& r : avute)
+        EXPECT_NE(std::find(attese.begin(), attese.end(), r), attese.end()) << "in più: " << r;
+    // The origin's trigger took one value for the row without EAN.
+    EXPECT_EQ(d.scalar("SELECT GEN_ID(GEN_ARTICOLI, 0) FROM RDB$DATABASE"), "5000000001");
     for (const auto& [t, ordine] : std::vector<std::pair<std::string, std::string>>{
              {"ARTICOLI", "CODICE"}, {"MOVIMENTI", "ID"}, {"RIGHE", "1"},
              {"\"Listino prezzi\"", "1"}, {"ADDETTI", "1"}, {"REPARTI", "1"}}) {
@@ -207,7 +221,7 @@ protected:
             "INSERT INTO A VALUES (3);\n");
         d.exec(
             "CREATE DOMAIN D_N AS INTEGER DEFAULT 5 NOT NULL;\n"
-            "CREATE TABLE T (CODICE D_N, NOME VARCHAR(20) DEFAULT 'x', DOPPIO COMPUTED BY "
+            "CREATE TABLE T (CODICE D_N NOT NULL, NOME VARCHAR(20) DEFAULT 'x', DOPPIO COMPUTED BY "
             "(CODICE * 2), CONSTRAINT PK_T PRIMARY KEY (CODICE), CHECK (NOME <> ''));\n"
             "CREATE DESCENDING INDEX IX_T_NOME ON T (NOME);\n"
             "INSERT INTO T (CODICE, NOME) VALUES (10, 'vecchio dieci');\n"
