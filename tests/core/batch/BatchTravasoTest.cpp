@@ -2,6 +2,9 @@
 // the log on standard output, status 1 for a refused row and for a failed generator.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include "support/EsecuzioneBatch.h"
 #include "support/TempDatabase.h"
 
@@ -84,8 +87,14 @@ TEST_F(BatchTravasoTest, GeneratorsAllOrNamedAndAFailureSetsNothing) {
     EXPECT_EQ(d.scalar("SELECT GEN_ID(G_B, 0) FROM RDB$DATABASE"), "4");
 
     o.exec("ALTER SEQUENCE G_B RESTART WITH 40;\n");
+    // Errore.sql goes beside the program, here the working folder: a temporary one.
+    qgtest::TempDir cartella;
+    const QString prima = QDir::currentPath();
+    QDir::setCurrent(QString::fromStdString(cartella.path().string()));
     e = qgtest::eseguiBatch({"travaso-generatori", "--da", da(), "--a", a(), "--generatore", "G_B",
                              "--generatore", "G_NESSUNO"});
+    QDir::setCurrent(prima);
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(cartella.file("Errore.sql"))));
     EXPECT_EQ(e.codice, 1);
     EXPECT_NE(e.out.find("SELECT GEN_ID(G_NESSUNO,0) AS VALORE FROM RDB$DATABASE"),
               std::string::npos)
