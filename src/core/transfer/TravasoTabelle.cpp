@@ -235,8 +235,10 @@ TravasoTabelle::Esito TravasoTabelle::compara(const QStringList& tabelle) {
         const Catalogo catO = Catalogo::leggi(*o_);
         const Catalogo catD = Catalogo::leggi(*d_);
         // Every character set written out: the two databases may have different defaults.
-        const GeneratoreDdl ddlO(catO, OpzioniDdl{.insiemeCaratteriSempre = true});
-        const GeneratoreDdl ddlD(catD, OpzioniDdl{.insiemeCaratteriSempre = true});
+        OpzioniDdl sempre;
+        sempre.insiemeCaratteriSempre = true;
+        const GeneratoreDdl ddlO(catO, sempre);
+        const GeneratoreDdl ddlD(catD, sempre);
         for (const QString& nome : tabelle) {
             reg_->vuota();
             reg_->riga(QStringLiteral("Analisi tabella ") + v(nome));
