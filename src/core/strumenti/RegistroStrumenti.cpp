@@ -7,6 +7,7 @@
 #include "core/batch/ComandoImportTabelle.h"
 #include "core/batch/ComandoQuery.h"
 #include "core/batch/ComandoSql.h"
+#include "core/batch/ComandoTravaso.h"
 #include "core/batch/ComandoXml.h"
 
 namespace qg {
@@ -169,9 +170,33 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
         {.nome = "AggiornamentidaFDBaFDB1", .menu = M::Elaborazioni, .voce = "Aggiornamenti da FDB a FDB",
          .consenso = C::E("STOAGGFDBFDB")},
         {.nome = "TravasoTabelle1", .menu = M::Elaborazioni, .voce = "Travaso Tabelle",
-         .consenso = {}},
+         .consenso = {},
+         .batch = {.comando = "travaso",
+                   .conValore = {"--da", "--a", "--tabella"},
+                   .ripetibili = {"--tabella"},
+                   .senzaValore = {"--tutte", "--ricrea", "--si", "--no"},
+                   .sintassi = "travaso --da <database> --a <database> (--tabella <tabella>... | --tutte)\n"
+                               "        [--ricrea] [--si|--no]",
+                   .descrizione =
+                       "Copia le tabelle indicate (o tutte) dal database --da al database --a, come\n"
+                       "\"Travaso Tabelle\": crea le tabelle mancanti e svuota quelle presenti, o con\n"
+                       "--ricrea le elimina e le ricrea (i record di prima tornano se qualcosa va\n"
+                       "storto). Svuotare o ricreare una tabella che ha record vuole --si. Il\n"
+                       "riepilogo va su standard output; esce con 1 se un record è rifiutato o una\n"
+                       "tabella esclusa.",
+                   .esegui = EseguiComandoTravaso}},
         {.nome = "TravasoGeneratori1", .menu = M::Elaborazioni, .voce = "Travaso Generatori",
-         .consenso = {}},
+         .consenso = {},
+         .batch = {.comando = "travaso-generatori",
+                   .conValore = {"--da", "--a", "--generatore"},
+                   .ripetibili = {"--generatore"},
+                   .sintassi = "travaso-generatori --da <database> --a <database> [--generatore <g>]...",
+                   .descrizione =
+                       "Porta nel database --a il valore dei generatori indicati (o di tutti) del\n"
+                       "database --da, come \"&Ribalta\": crea quelli mancanti, non elimina mai\n"
+                       "quelli presenti. Se un'istruzione fallisce non cambia alcun valore: scrive\n"
+                       "l'istruzione e il percorso di Errore.sql ed esce con 1.",
+                   .esegui = EseguiComandoTravasoGeneratori}},
         {.nome = "EliminatabelleTMP1", .menu = M::Elaborazioni, .voce = "Elimina tabelle TMP",
          .consenso = {}},
         {.nome = "Ricalcolaselettivitindici1", .menu = M::Elaborazioni, .voce = "Ricalcola selettività indici",

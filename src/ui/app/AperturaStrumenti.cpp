@@ -14,6 +14,8 @@
 #include "ui/storico/ApriGenerazioneQuery.h"
 #include "ui/storico/TQueryClassForm.h"
 #include "ui/tables/TStoSQL.h"
+#include "ui/transfer/TDumpDataForm.h"
+#include "ui/transfer/TTravGenForm.h"
 
 namespace qg {
 
@@ -66,9 +68,9 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
     {"AggiornamentidaFDBaFDB1",
      nullptr},
     {"TravasoTabelle1",
-     nullptr},
+     ApriTravasoTabelle},
     {"TravasoGeneratori1",
-     nullptr},
+     ApriTravasoGeneratori},
     {"EliminatabelleTMP1",
      ApriEliminaTabelleTmp},
     {"Sincrodatabase1",
