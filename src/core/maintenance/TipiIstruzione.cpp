@@ -97,4 +97,25 @@ QStringList parametri(const QString& sql) {
     return s.mid(a + 1, c - a - 1).split(u',');
 }
 
+QString correggiCommento(const QString& testo, QStringList* messaggi) {
+    static const std::pair<QChar, QString> correzioni[] = {
+        {u'\'', QString()},      {QChar(0x00E8), "e"}, {QChar(0x00E0), "a"}, {QChar(0x00F9), "u"},
+        {QChar(0x00EC), "i"},   {QChar(0x00F2), "o"}, {QChar(0x00B4), QString()}};
+    QString out;
+    for (const QChar c : testo) {
+        bool corretto = false;
+        for (const auto& [da, a] : correzioni) {
+            if (c != da) continue;
+            out += a;
+            corretto = true;
+            if (messaggi)
+                *messaggi << QStringLiteral("Correzione automatica del carattere invalido - ") + c +
+                                 QStringLiteral(" - con - ") + (a.isEmpty() ? QStringLiteral(" ") : a) +
+                                 QStringLiteral(" -");
+        }
+        if (!corretto) out += c;
+    }
+    return out;
+}
+
 }  // namespace qg::TipiIstruzione

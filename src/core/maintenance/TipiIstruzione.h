@@ -36,4 +36,9 @@ QStringList argomenti(const QString& verifica);
 // "(" and the first ")", split at commas. Empty when there are no parentheses.
 QStringList parametri(const QString& sql);
 
+// The comment as it is typed: the apostrophe and the acute accent removed, à è ì ò ù
+// turned into plain letters. Each correction made appends its message to `messaggi`
+// ("Correzione automatica del carattere invalido - à - con - a -").
+QString correggiCommento(const QString& testo, QStringList* messaggi = nullptr);
+
 }  // namespace qg::TipiIstruzione

@@ -116,3 +116,15 @@ TEST(TestiWizardTest, ListsShowOnlyUserObjects) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TestiWizardTest, CommentCorrectionNamesEachLetter) {
+    QStringList messaggi;
+    EXPECT_EQ(TipiIstruzione::correggiCommento(QStringLiteral("l'unità ´"), &messaggi), "lunita ");
+    EXPECT_EQ(messaggi, QStringList({"Correzione automatica del carattere invalido - ' - con -   -",
+                                     "Correzione automatica del carattere invalido - à - con - a -",
+                                     "Correzione automatica del carattere invalido - ´ - con -   -"}));
+}
+
+}  // namespace

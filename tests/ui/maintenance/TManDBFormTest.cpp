@@ -1,0 +1,152 @@
+// The maintenance instructions' windows on a real company database: captions, the
+// browse and edit modes, an instruction written, applied and its chains edited, and
+// an instruction file imported with its pre-selection.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "../../core/common/QtPrinters.h"
+#include "../common/SessioneDemo.h"
+#include "../common/UiTestApp.h"
+#include "core/maintenance/ArchivioManutenzioni.h"
+#include "core/maintenance/FileIstruzioni.h"
+#include "core/session/TTabForm.h"
+#include "fb/Statement.h"
+#include "fb/Transaction.h"
+#include "support/ScriptedPrompter.h"
+#include "ui/maintenance/TConcForm.h"
+#include "ui/maintenance/TImpManDBForm.h"
+#include "ui/maintenance/TManDBForm.h"
+
+using namespace qg;
+using Answer = qg::Prompter::Answer;
+
+namespace {
+
+class TManDBFormTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        qgtest::uiApp();
+        ASSERT_TRUE(demo.connessa);
+        fb::Statement st(sessione->IBDatabase1(), sessione->IBTransaction1());
+        st.setSql("CREATE TABLE CLIENTI (ID INTEGER NOT NULL PRIMARY KEY)");
+        st.execute();
+        sessione->IBTransaction1().commit();
+    }
+    std::string scalare(const std::string& sql) {
+        fb::Transaction tr(sessione->IBDatabase1());
+        fb::Statement st(sessione->IBDatabase1(), tr);
+        st.setSql(sql);
+        st.execute();
+        return st.eof() || st.field(0).isNull() ? std::string() : st.field(0).asString();
+    }
+
+    test::ScriptedPrompter p;
+    qgtest::SessioneDemo demo{p};
+    std::unique_ptr<TTabForm>& sessione = demo.sessione;
+};
+
+TEST_F(TManDBFormTest, WriteApplyAndChainAnInstruction) {
+    TManDBForm f(*sessione, p, 1);
+    EXPECT_EQ(p.messages(), QStringList({"info: Tabella MANUTCONC1 mancante. Verrà creata"}));
+    p.clearTranscript();
+    EXPECT_EQ(f.windowTitle(), "Manutenzione Database - Ditta: DEMO");
+    EXPECT_EQ(f.ComboTipo->count(), 14);
+    EXPECT_EQ(f.ComboTipo->itemText(8), "09- Aggiungi-togli campi chiave");
+    EXPECT_EQ(f.ButtonGenera->text(), "&Genera Manut.");
+    EXPECT_TRUE(f.ButtonNuovo->isEnabled());
+    EXPECT_TRUE(f.EditTabella->isReadOnly());
+
+    f.ButtonMemorizza->click();
+    EXPECT_EQ(p.messages(), QStringList({"info: Non ci sono modifiche da salvare"}));
+    p.clearTranscript();
+
+    f.ButtonNuovo->click();
+    EXPECT_TRUE(f.inModifica());
+    EXPECT_FALSE(f.ButtonGenera->isEnabled());
+    EXPECT_FALSE(f.ButtonEsegui->isEnabled());
+    EXPECT_TRUE(f.ButtonVerifica->isEnabled());
+    EXPECT_EQ(f.EditCodice->text(), "1");
+    f.EditTabella->setText("CLIENTI");
+    f.ComboTipo->setCurrentIndex(0);
+    f.ButtonVerifica->click();
+    EXPECT_EQ(f.EditVerifica->text(), "TestEsisteCampo=CLIENTI,<NOMECAMPO>");
+    f.EditVerifica->setText("TestEsisteCampo=CLIENTI,EMAIL");
+    f.MemoSql->setPlainText("ALTER TABLE CLIENTI\rADD EMAIL VARCHAR (60);");
+    f.MemoCommento->setPlainText("città");
+    EXPECT_EQ(f.MemoCommento->toPlainText(), "citta");
+    EXPECT_EQ(p.messages(),
+              QStringList({"info: Correzione automatica del carattere invalido - à - con - a -"}));
+    p.clearTranscript();
+    f.reject();
+    EXPECT_EQ(p.messages(), QStringList({"warning: Si prega di salvare o annullare le modifiche prima "
+                                         "di chiudere la finestra"}));
+    p.clearTranscript();
+    f.ButtonMemorizza->click();
+    EXPECT_FALSE(f.inModifica());
+    ASSERT_EQ(f.Grid->rowCount(), 1);
+    EXPECT_EQ(f.Grid->item(0, 4)->text(), "(BLOB)");
+
+    f.ButtonEsegui->click();
+    EXPECT_EQ(p.messages(), QStringList({"info: Nessuna manutenzione selezionata"}));
+    p.clearTranscript();
+    f.Seleziona(0);
+    EXPECT_EQ(f.selezionate(), QList<int>{1});
+    p.answer(Answer::Yes);
+    f.ButtonEsegui->click();
+    EXPECT_EQ(p.messages().last(), "info: La manutenzione selezionata è stata eseguita con successo");
+    EXPECT_EQ(scalare("SELECT COUNT(*) FROM RDB$RELATION_FIELDS WHERE RDB$FIELD_NAME='EMAIL'"), "1");
+
+    ArchivioManutenzioni a(sessione->IBDatabase1(), 1);
+    TConcForm c(a, 1, "DEMO", p);
+    EXPECT_EQ(c.windowTitle(), "Concatenazioni manutenzione 1 - Ditta: DEMO");
+    p.clearTranscript();
+    p.text("x").text("9").text("1");
+    c.ButtonNuovo->click();
+    c.ButtonNuovo->click();
+    c.ButtonNuovo->click();
+    EXPECT_EQ(p.messages(), QStringList({"inputText: Nuova concatenazione",
+                                         "warning: Si prega di inserire un valore numerico",
+                                         "inputText: Nuova concatenazione",
+                                         "warning: L'istruzione che si vuole concatenare non esiste",
+                                         "inputText: Nuova concatenazione"}));
+    EXPECT_EQ(c.Lista->count(), 1);
+    f.Ricarica();
+    EXPECT_EQ(f.EditConcatenate->text(), "1");
+}
+
+TEST_F(TManDBFormTest, ImportWindowPreselectsAndAdds) {
+    ArchivioManutenzioni a(sessione->IBDatabase1(), 0);
+    {
+        test::ScriptedPrompter q;
+        q.allowLeftovers();
+        ASSERT_TRUE(a.apri(q));
+    }
+    const QString file = QString::fromStdString(demo.dir.file("set.xml"));
+    const QString xml = FileIstruzioni::xml(
+        {{1, "CLIENTI", QDate(2024, 1, 1), "CreaGeneratore", "CREATE GENERATOR G1;", "-",
+          "TestEsisteGeneratore=G1"}},
+        p);
+    ASSERT_TRUE(FileIstruzioni::salva(file, xml, p));
+    TImpManDBForm f(a, "DEMO", p);
+    EXPECT_EQ(f.windowTitle(), "Aggiungi delle istanze acquisite da uno script XML - Ditta: DEMO");
+    EXPECT_FALSE(f.ButtonRitorna->isEnabled());
+    ASSERT_TRUE(f.Carica(file));
+    EXPECT_EQ(f.Grid->item(0, 3)->text(), "Crea generatore");
+    EXPECT_EQ(f.Grid->item(0, 7)->text(), "1");
+    f.SelezionaTutto(false);
+    EXPECT_EQ(f.selezione(), std::vector<bool>{false});
+    f.Seleziona(0);
+    p.answer(Answer::Yes);
+    f.ButtonRitorna->click();
+    EXPECT_EQ(a.istruzioni().size(), 1u);
+    EXPECT_EQ(a.istruzione(1)->sql, "CREATE GENERATOR G1;");
+}
+
+}  // namespace
