@@ -19,16 +19,18 @@ namespace qg {
 
 class Prompter;
 
+// Where the chains of the instructions are read from when the document is made: the
+// database and the pair of tables of a maintenance mode. Without it the document has
+// no chains.
+struct OrigineIstruzioni {
+    fb::Database* db = nullptr;
+    QString tabella;      // the instruction table (DBMANUT)
+    QString tabellaConc;  // the chain table (MANUTCONC)
+};
+
 class FileIstruzioni {
 public:
-    // Where the chains of the instructions are read from when the document is made:
-    // the database and the pair of tables of a maintenance mode. Without it the
-    // document has no chains.
-    struct Origine {
-        fb::Database* db = nullptr;
-        QString tabella;       // the instruction table (DBMANUT)
-        QString tabellaConc;   // the chain table (MANUTCONC)
-    };
+    using Origine = OrigineIstruzioni;
 
     struct Contenuto {
         std::vector<IstruzioneManutenzione> istruzioni;

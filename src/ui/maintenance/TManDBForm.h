@@ -94,8 +94,10 @@ public:
     QPushButton* ButtonAggiorna;
     QPushButton* ButtonChiudi;
 
-protected:
+    // Refused, with the system's warning, while an instruction is being edited.
     void reject() override;
+
+protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:

@@ -8,6 +8,7 @@
 #include "core/maintenance/GenerazioneManutenzioni.h"
 #include "core/maintenance/ImportazioneManutenzioni.h"
 #include "core/xml/DocumentoXml.h"
+#include "fb/Error.h"
 #include "ManutenzioniFixture.h"
 
 #include "../common/QtPrinters.h"
