@@ -1,5 +1,6 @@
 #include "core/xml/TImpExpXmlForm.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
 
