@@ -1,6 +1,7 @@
 #include "ui/maintenance/TSelectRisForm.h"
 
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>

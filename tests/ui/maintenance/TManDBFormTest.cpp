@@ -38,6 +38,7 @@ protected:
         st.setSql("CREATE TABLE CLIENTI (ID INTEGER NOT NULL PRIMARY KEY)");
         st.execute();
         sessione->IBTransaction1().commit();
+        p.clearTranscript();
     }
     std::string scalare(const std::string& sql) {
         fb::Transaction tr(sessione->IBDatabase1());
