@@ -33,6 +33,7 @@
 #include "ui/maintenance/ApriConSessione.h"
 #include "ui/maintenance/TConcForm.h"
 #include "ui/maintenance/TImpManDBForm.h"
+#include "ui/maintenance/TWizard1Form.h"
 
 namespace qg {
 
@@ -161,6 +162,7 @@ TManDBForm::TManDBForm(TTabForm& sessione, Prompter& prompter, int modo, QWidget
     connect(ButtonVerifica, &QPushButton::clicked, this, &TManDBForm::VerificaTemplateClick);
     connect(ButtonCommento, &QPushButton::clicked, this, [this] { MemoCommento->setFocus(); });
     connect(ButtonSql, &QPushButton::clicked, this, [this] { MemoSql->setFocus(); });
+    connect(ButtonWizard, &QPushButton::clicked, this, &TManDBForm::WizardClick);
     connect(ButtonDDL, &QPushButton::clicked, this, &TManDBForm::DDLTabellaClick);
     connect(ButtonGenera, &QPushButton::clicked, this, &TManDBForm::GeneraClick);
     connect(ButtonConcatenamenti, &QPushButton::clicked, this, &TManDBForm::ConcatenamentiClick);
@@ -270,7 +272,6 @@ void TManDBForm::setModifica(bool on) {
     MemoSql->setReadOnly(!on);
     EditData->setReadOnly(!on);
     ComboTipo->setEnabled(on);
-    ButtonWizard->setEnabled(false);  // the structure wizards have no window yet
 }
 
 void TManDBForm::commentoCambiato() {
@@ -297,6 +298,23 @@ void TManDBForm::NuovoClick() {
     MemoSql->clear();
     EditData->setDate(QDate::currentDate());
     ComboTipo->setCurrentIndex(-1);
+    correggendo_ = false;
+    if (prompter_.question(QStringLiteral("Seguire la procedura wizard?"), Prompter::YesNo) ==
+        Prompter::Answer::Yes)
+        WizardClick();
+}
+
+void TManDBForm::WizardClick() {
+    TWizard1Form w(sessione_.IBDatabase1(), sessione_.NomeProgetto, prompter_, this);
+    if (ApriWizard ? !ApriWizard(w) : w.exec() != QDialog::Accepted) return;
+    if (!w.completo()) return;
+    correggendo_ = true;
+    EditTabella->setText(w.Tabella);
+    EditData->setDate(w.Data);
+    ComboTipo->setCurrentIndex(TipiIstruzione::indice(w.Tipo));
+    MemoSql->setPlainText(w.Sql);
+    MemoCommento->setPlainText(w.Commento);
+    EditVerifica->setText(w.Verifica);
     correggendo_ = false;
 }
 

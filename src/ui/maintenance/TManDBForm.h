@@ -4,6 +4,7 @@
 // and shows; every operation is core/maintenance's.
 #include <QDialog>
 #include <QList>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -20,6 +21,7 @@ namespace qg {
 class ArchivioManutenzioni;
 class Prompter;
 class TTabForm;
+class TWizard1Form;
 struct ContestoStrumento;
 
 class TManDBForm : public QDialog {
@@ -52,6 +54,9 @@ public:
     void VerificaManutClick();
     void SelezionaTutto(bool si);
     void DDLTabellaClick();
+    void WizardClick();
+    // Shows the structure wizard; tests fill it and answer for it (true for OK).
+    std::function<bool(TWizard1Form&)> ApriWizard;
     void Seleziona(int riga);
 
     QLineEdit* EditCodice;

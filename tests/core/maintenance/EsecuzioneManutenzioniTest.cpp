@@ -2,6 +2,8 @@
 // messages and what the database holds afterwards.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include "core/maintenance/VerificaManutenzione.h"
 #include "ManutenzioniFixture.h"
 
@@ -12,7 +14,10 @@ using A = qg::Prompter::Answer;
 
 namespace {
 
-class EsecuzioneManutenzioniTest : public qgtest::manutenzioni::Fixture {};
+class EsecuzioneManutenzioniTest : public qgtest::manutenzioni::Fixture {
+protected:
+    qgtest::TempDir altraCartella;
+};
 
 TEST_F(EsecuzioneManutenzioniTest, AddedFieldAppliedRefusedTwiceUndoneAndSeenAsNotApplied) {
     t.exec("CREATE TABLE CLIENTI (ID INTEGER NOT NULL PRIMARY KEY, NOME VARCHAR(40));\n");
@@ -249,6 +254,26 @@ TEST_F(EsecuzioneManutenzioniTest, IncompleteInstructionsAreNamed) {
     prompter.clearTranscript();
     e.esegui({});
     EXPECT_EQ(prompter.messages(), QStringList({"info: Nessuna manutenzione selezionata"}));
+}
+
+TEST_F(EsecuzioneManutenzioniTest, AccessTestFolderIsTheArchiveFolderOnlyWhenLocal) {
+    const QString cartellaDb = QString::fromStdString(t.dir().path().string());
+    const QString altra = QString::fromStdString(altraCartella.path().string());
+    qg::test::TestProgress pr;
+    EXPECT_EQ(EsecuzioneManutenzioni(archivio(), prompter, pr, altra, cartellaDb + "/ditta.fdb").cartellaProva(),
+              cartellaDb);
+    EXPECT_EQ(EsecuzioneManutenzioni(archivio(), prompter, pr, altra, "server:/dati/ditta.fdb").cartellaProva(),
+              altra);
+    // The key-field change writes its line there before it starts.
+    t.exec("CREATE TABLE KC (ID VARCHAR(5) NOT NULL PRIMARY KEY);\n");
+    istruzione(1, "KC", "ModTCampoCh", "PROCEDURAVKS\rCONVERTICAMPO(KC,ID,VARCHAR,VARCHAR,9)",
+               "TestTipoCampo=ID,VARCHAR(5),VARCHAR(9)");
+    EsecuzioneManutenzioni e(archivio(), prompter, pr, altra, "server:/dati/ditta.fdb");
+    prompter.answer(A::Yes);
+    EXPECT_EQ(e.esegui({1}).eseguite, 1) << prompter.messages().join("\n").toStdString();
+    QFile readMe(altra + "/ReadMe.txt");
+    ASSERT_TRUE(readMe.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(readMe.readAll().startsWith("Test diritti di accesso alla directory " + altra.toUtf8() + " "));
 }
 
 }  // namespace

@@ -23,6 +23,11 @@
 #include "ui/maintenance/TConcForm.h"
 #include "ui/maintenance/TImpManDBForm.h"
 #include "ui/maintenance/TManDBForm.h"
+#include "ui/maintenance/TWizard1Form.h"
+#include "ui/maintenance/TWizardTipi.h"
+
+#include <QCheckBox>
+#include <QSpinBox>
 
 using namespace qg;
 using Answer = qg::Prompter::Answer;
@@ -68,7 +73,10 @@ TEST_F(TManDBFormTest, WriteApplyAndChainAnInstruction) {
     EXPECT_EQ(p.messages(), QStringList({"info: Non ci sono modifiche da salvare"}));
     p.clearTranscript();
 
+    p.answer(Answer::No);
     f.ButtonNuovo->click();
+    EXPECT_EQ(p.messages(), QStringList({"question: Seguire la procedura wizard?"}));
+    p.clearTranscript();
     EXPECT_TRUE(f.inModifica());
     EXPECT_FALSE(f.ButtonGenera->isEnabled());
     EXPECT_FALSE(f.ButtonEsegui->isEnabled());
@@ -148,6 +156,87 @@ TEST_F(TManDBFormTest, ImportWindowPreselectsAndAdds) {
     f.ButtonRitorna->click();
     EXPECT_EQ(a.istruzioni().size(), 1u);
     EXPECT_EQ(a.istruzione(1)->sql, "CREATE GENERATOR G1;");
+}
+
+TEST_F(TManDBFormTest, WizardsWriteTheInstructionIntoTheWindow) {
+    TManDBForm f(*sessione, p, 0);
+    p.clearTranscript();
+    f.ApriWizard = [&](TWizard1Form& w) {
+        EXPECT_EQ(w.windowTitle(),
+                  "Procedura guidata  per la creazione di nuove manutenzioni - Ditta: DEMO");
+        EXPECT_EQ(w.ComboTipologia->itemText(10), "11- Modifica tipo campo non chiave");
+        EXPECT_EQ(w.EditCommento->text(), "-");
+        w.ButtonOk->click();  // no type yet
+        EXPECT_EQ(p.messages().last(),
+                  "warning: Attenzione: dati incompleti. Si prega di scegliere una tipologia "
+                  "di manutenzione e di inserire data e commento");
+        w.ComboTipologia->setCurrentIndex(1);
+        w.ApriTipo = [&](int tipo) -> std::optional<TestiWizard::Risultato> {
+            EXPECT_EQ(tipo, 1);
+            TWCreaGenForm g(sessione->IBDatabase1(), "DEMO", p);
+            EXPECT_EQ(g.windowTitle(),
+                      "Procedura guidata per la creazione di un nuovo generatore - Ditta: DEMO");
+            g.EditNome->setText("GEN_NUOVO");
+            g.OkClick();
+            return g.Risultato;
+        };
+        w.OkClick();
+        return w.result() == QDialog::Accepted;
+    };
+    p.answer(Answer::Yes);
+    f.ButtonNuovo->click();
+    EXPECT_EQ(f.EditTabella->text(), "-");
+    EXPECT_EQ(f.MemoSql->toPlainText(), "CREATE GENERATOR GEN_NUOVO;");
+    EXPECT_EQ(f.EditVerifica->text(), "TestEsisteGeneratore=GEN_NUOVO");
+    EXPECT_EQ(f.ComboTipo->currentText(), "02- Crea generatore");
+    EXPECT_EQ(f.MemoCommento->toPlainText(), "-");
+}
+
+TEST_F(TManDBFormTest, NewTableAndNewFieldWizards) {
+    TWAggTabForm t(sessione->IBDatabase1(), "DEMO", p);
+    EXPECT_EQ(t.windowTitle(), "Procedura guidata  per l'aggiunta di una nuova tabella - Ditta: DEMO");
+    EXPECT_TRUE(t.CheckChiave->isChecked());
+    t.EditNomeCampo->setText("ID");
+    t.ComboTipo->setCurrentIndex(4);  // INTEGER
+    EXPECT_FALSE(t.EditEstensione->isEnabled());
+    t.AggiungiClick();
+    EXPECT_FALSE(t.CheckChiave->isChecked());
+    t.EditNomeCampo->setText("NOME");
+    t.ComboTipo->setCurrentIndex(8);  // VARCHAR
+    t.EditEstensione->setText("40000");
+    t.AggiungiClick();
+    t.EditEstensione->setText("40");
+    t.AggiungiClick();
+    t.CheckChiave->click();
+    EXPECT_FALSE(t.CheckChiave->isChecked());
+    t.EditNomeTabella->setText("CLIENTI");
+    t.OkClick();
+    t.EditNomeTabella->setText("CLIENTI2");
+    t.OkClick();
+    EXPECT_EQ(p.messages(),
+              QStringList({"warning: La lunghezza di un campo VARCHAR deve essere compresa tra 1 e 32765 caratteri",
+                           "info: I campi appartenenti alla chiave primaria devono essere inseriti "
+                           "all'inizio della lista",
+                           "warning: La tabella che si desidera creare è già esistente"}));
+    EXPECT_EQ(t.result(), QDialog::Accepted);
+    EXPECT_EQ(t.Risultato.sql, "CREATE TABLE CLIENTI2 (\rID INTEGER NOT NULL,\rNOME VARCHAR(40),\r"
+                               "CONSTRAINT CLIENTI2_PK PRIMARY KEY(ID)\r);");
+    p.clearTranscript();
+
+    TWAggCampForm c(sessione->IBDatabase1(), "DEMO", p);
+    c.ComboTabella->setCurrentIndex(c.ComboTabella->findText("CLIENTI"));
+    EXPECT_EQ(c.SpinPosizione->value(), 2);
+    EXPECT_EQ(c.SpinPosizione->maximum(), 2);
+    c.EditNomeCampo->setText("ID");
+    c.ComboTipo->setCurrentIndex(1);  // DECIMAL
+    c.EditEstensione->setText("2");
+    c.OkClick();
+    c.EditNomeCampo->setText("IMPORTO");
+    c.SpinPosizione->setValue(1);
+    c.OkClick();
+    EXPECT_EQ(p.messages(), QStringList({"warning: Il campo che si desidera aggiungere è già presente"}));
+    EXPECT_EQ(c.Risultato.sql, "ALTER TABLE CLIENTI\rADD IMPORTO DECIMAL (15,2),\rALTER IMPORTO POSITION 1;");
+    EXPECT_EQ(c.Risultato.verifica, "TestEsisteCampo=CLIENTI,IMPORTO");
 }
 
 }  // namespace
