@@ -10,7 +10,10 @@
 #include "core/common/Prompter.h"
 #include "core/maintenance/TipiIstruzione.h"
 #include "ui/common/PulsantiDialogo.h"
+#include "ui/maintenance/TWizardAltri.h"
 #include "ui/maintenance/TWizardTipi.h"
+
+#include <iterator>
 
 namespace qg {
 
@@ -51,22 +54,30 @@ bool TWizard1Form::completo() const {
            !Commento.isEmpty() && !Verifica.isEmpty();
 }
 
-std::optional<TestiWizard::Risultato> TWizard1Form::apri(int tipo) {
-    const QString valore = TipiIstruzione::tutti()[size_t(tipo)].valore;
-    if (valore == QLatin1String("CreaTabella")) {
-        TWAggTabForm f(db_, ditta_, prompter_, this);
-        if (f.exec() == QDialog::Accepted) return f.Risultato;
-    } else if (valore == QLatin1String("AggiungiCampi")) {
-        TWAggCampForm f(db_, ditta_, prompter_, this);
-        if (f.exec() == QDialog::Accepted) return f.Risultato;
-    } else if (valore == QLatin1String("CreaGeneratore")) {
-        TWCreaGenForm f(db_, ditta_, prompter_, this);
-        if (f.exec() == QDialog::Accepted) return f.Risultato;
-    } else {
-        prompter_.info(QStringLiteral("Procedura guidata non disponibile per questa tipologia di "
-                                      "manutenzione"));
-    }
+namespace {
+
+template <class Finestra>
+std::optional<TestiWizard::Risultato> esegui(fb::Database& db, const QString& ditta, Prompter& p,
+                                             QWidget* w) {
+    Finestra f(db, ditta, p, w);
+    if (f.exec() == QDialog::Accepted) return f.Risultato;
     return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<TestiWizard::Risultato> TWizard1Form::apri(int tipo) {
+    using Apri = std::optional<TestiWizard::Risultato> (*)(fb::Database&, const QString&, Prompter&,
+                                                           QWidget*);
+    // In the order of the type list.
+    static const Apri aperture[] = {
+        esegui<TWAggCampForm>,   esegui<TWCreaGenForm>,    esegui<TWAggIndForm>,
+        esegui<TWAggTabForm>,    esegui<TWDelCampoForm>,   esegui<TWDelGenForm>,
+        esegui<TWDelIndiceForm>, esegui<TWDelTabellaForm>, esegui<TWModChiaveForm>,
+        esegui<TWNomCamForm>,    esegui<TWTipoCamForm>,    esegui<TWTipoCamChForm>,
+        esegui<TWModNTabellaForm>, esegui<TWModPosCampoForm>};
+    if (tipo < 0 || tipo >= int(std::size(aperture))) return std::nullopt;
+    return aperture[tipo](db_, ditta_, prompter_, this);
 }
 
 void TWizard1Form::OkClick() {

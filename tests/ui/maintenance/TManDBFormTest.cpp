@@ -24,6 +24,7 @@
 #include "ui/maintenance/TImpManDBForm.h"
 #include "ui/maintenance/TManDBForm.h"
 #include "ui/maintenance/TWizard1Form.h"
+#include "ui/maintenance/TWizardAltri.h"
 #include "ui/maintenance/TWizardTipi.h"
 
 #include <QCheckBox>
@@ -237,6 +238,73 @@ TEST_F(TManDBFormTest, NewTableAndNewFieldWizards) {
     EXPECT_EQ(p.messages(), QStringList({"warning: Il campo che si desidera aggiungere è già presente"}));
     EXPECT_EQ(c.Risultato.sql, "ALTER TABLE CLIENTI\rADD IMPORTO DECIMAL (15,2),\rALTER IMPORTO POSITION 1;");
     EXPECT_EQ(c.Risultato.verifica, "TestEsisteCampo=CLIENTI,IMPORTO");
+}
+
+TEST_F(TManDBFormTest, OtherWizardsOfferTheRightObjectsAndRefuseUpFront) {
+    {
+        fb::Statement st(sessione->IBDatabase1(), sessione->IBTransaction1());
+        for (const char* sql : {"CREATE TABLE ART (COD VARCHAR(10) NOT NULL PRIMARY KEY, DESCR VARCHAR(20), "
+                                "QTA INTEGER NOT NULL)",
+                                "CREATE GENERATOR GEN_ART"}) {
+            st.setSql(sql);
+            st.execute();
+        }
+        sessione->IBTransaction1().commit();
+    }
+    fb::Database& db = sessione->IBDatabase1();
+
+    TWTipoCamForm tipo(db, "DEMO", p);
+    tipo.ComboTabella->setCurrentIndex(tipo.ComboTabella->findText("ART"));
+    ASSERT_EQ(tipo.ComboCampo->count(), 1);  // nullable fields outside the key only
+    tipo.ComboCampo->setCurrentIndex(0);
+    tipo.ComboTipo->setCurrentIndex(8);  // VARCHAR
+    tipo.EditEstensione->setText("30");
+    tipo.OkClick();
+    EXPECT_EQ(tipo.Risultato.sql, "PROCEDURAVKS\rCONVERTICAMPO(ART,DESCR,VARCHAR,VARCHAR,30)");
+    EXPECT_EQ(tipo.Risultato.verifica, "TestTipoCampo=DESCR,VARCHAR(20),VARCHAR(30)");
+
+    TWTipoCamChForm chiave(db, "DEMO", p);
+    chiave.ComboTabella->setCurrentIndex(chiave.ComboTabella->findText("CLIENTI"));
+    EXPECT_EQ(p.messages().last(),
+              "warning: Per la tabella CLIENTI non è possibile  modificare il tipo di un campo chiave");
+    chiave.ComboTabella->setCurrentIndex(chiave.ComboTabella->findText("ART"));
+    ASSERT_EQ(chiave.ComboCampo->count(), 1);
+    chiave.ComboCampo->setCurrentIndex(0);
+    chiave.EditEstensione->setText("12");
+    chiave.OkClick();
+    EXPECT_EQ(chiave.Risultato.tipo, "ModTCampoCh");
+    EXPECT_EQ(chiave.Risultato.verifica, "TestTipoCampo=COD,VARCHAR(10),VARCHAR(12)");
+
+    TWModPosCampoForm pos(db, "DEMO", p);
+    EXPECT_EQ(pos.windowTitle(), "Modifica posizione campo DEMO");
+    pos.OkClick();
+    EXPECT_EQ(p.messages().last(), "warning: Attenzione: selezionare una tabella");
+    pos.ComboTabella->setCurrentIndex(pos.ComboTabella->findText("ART"));
+    pos.ComboCampo->setCurrentIndex(pos.ComboCampo->findText("QTA"));
+    pos.SpinPosizione->setValue(3);
+    pos.OkClick();
+    EXPECT_EQ(p.messages().last(), "warning: Attenzione: il campo QTA è già nella posizione 3");
+    pos.SpinPosizione->setValue(1);
+    pos.OkClick();
+    EXPECT_EQ(pos.Risultato.verifica, "TestPosizioneCampo=ART,QTA,3,1");
+
+    TWModChiaveForm k(db, "DEMO", p);
+    k.ComboTabella->setCurrentIndex(k.ComboTabella->findText("ART"));
+    k.OkClick();
+    EXPECT_EQ(p.messages().last(), "warning: Si prega di aggiungere dei campi alla lista");
+    k.ComboCampo->setCurrentIndex(k.ComboCampo->findText("COD"));
+    k.ButtonAggiungi->click();
+    k.ButtonAggiungi->click();
+    EXPECT_EQ(p.messages().last(), "warning: Il campo COD è fa già parte della lista dei campi che "
+                                   "faranno parte della chiave");
+    k.ComboCampo->setCurrentIndex(k.ComboCampo->findText("QTA"));
+    k.ButtonAggiungi->click();
+    k.OkClick();
+    EXPECT_EQ(k.Risultato.sql, "PROCEDURAVKS\rMODIFICACHIAVE(ART,COD,QTA)");
+
+    TWDelGenForm gen(db, "DEMO", p);
+    EXPECT_EQ(gen.ComboSecondo->count(), 1);
+    EXPECT_EQ(gen.ComboSecondo->itemText(0), "GEN_ART");
 }
 
 }  // namespace
