@@ -24,7 +24,9 @@
 #include "core/ricostruzioni/DdlTabella.h"
 #include "core/schema/Catalogo.h"
 #include "core/session/TTabForm.h"
+#include "core/common/SqlText.h"
 #include "fb/Database.h"
+#include "fb/Dataset.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
@@ -32,6 +34,8 @@
 #include "ui/common/ContestoStrumento.h"
 #include "ui/maintenance/ApriConSessione.h"
 #include "ui/maintenance/TConcForm.h"
+#include "ui/maintenance/TSelectRisForm.h"
+#include "ui/maintenance/TSettaValoreGenForm.h"
 #include "ui/maintenance/TImpManDBForm.h"
 #include "ui/maintenance/TWizard1Form.h"
 
@@ -148,8 +152,6 @@ TManDBForm::TManDBForm(TTabForm& sessione, Prompter& prompter, int modo, QWidget
     layout->addLayout(r1);
     layout->addLayout(r2);
     layout->addLayout(r3);
-    ButtonAnteprima->setEnabled(false);  // the query result window opens from the console
-    ButtonGeneratore->setEnabled(false);
     resize(900, 700);
 
     connect(ButtonNuovo, &QPushButton::clicked, this, &TManDBForm::NuovoClick);
@@ -169,6 +171,11 @@ TManDBForm::TManDBForm(TTabForm& sessione, Prompter& prompter, int modo, QWidget
     connect(ButtonExport, &QPushButton::clicked, this, &TManDBForm::ExportXmlClick);
     connect(ButtonImport, &QPushButton::clicked, this, &TManDBForm::ImportXmlClick);
     connect(ButtonEsegui, &QPushButton::clicked, this, &TManDBForm::EseguiClick);
+    connect(ButtonAnteprima, &QPushButton::clicked, this, &TManDBForm::AnteprimaClick);
+    connect(ButtonGeneratore, &QPushButton::clicked, this, [this] {
+        TSettaValoreGenForm f(sessione_, prompter_, this);
+        f.exec();
+    });
     connect(ButtonNRecord, &QPushButton::clicked, this, &TManDBForm::NRecordClick);
     connect(ButtonAnnullaManut, &QPushButton::clicked, this, &TManDBForm::AnnullaManutClick);
     connect(ButtonVerificaManut, &QPushButton::clicked, this, &TManDBForm::VerificaManutClick);
@@ -444,6 +451,32 @@ void TManDBForm::EseguiClick() {
     Ricarica();
 }
 
+void TManDBForm::AnteprimaClick() {
+    const QString t = EditTabella->text().trimmed();
+    if (t.isEmpty()) {
+        prompter_.warning(QStringLiteral("Non è possibile determinare il nome della tabella da mostrare"));
+        return;
+    }
+    const Catalogo c = Catalogo::leggi(sessione_.IBDatabase1());
+    const TabellaCatalogo* tab = c.tabella(t);
+    if (!tab) {
+        prompter_.warning(QStringLiteral("La tabella da mostrare non esiste"));
+        return;
+    }
+    fb::Transaction tr(sessione_.IBDatabase1(), fb::TransactionOptions::reading());
+    fb::Dataset ds(sessione_.IBDatabase1(), tr);
+    ds.setSql(("SELECT * FROM " + SqlText::quoteIdentifier(tab->nome)).toStdString());
+    try {
+        ds.open();
+    } catch (const fb::Error& e) {
+        prompter_.error(QString::fromStdString(e.text()));
+        return;
+    }
+    TSelectRisForm f(sessione_, ds, prompter_, this);
+    f.exec();
+    tr.commit();
+}
+
 void TManDBForm::NRecordClick() {
     const QString t = EditTabella->text();
     const Catalogo c = Catalogo::leggi(sessione_.IBDatabase1());
@@ -455,7 +488,7 @@ void TManDBForm::NRecordClick() {
     fb::Transaction tr(sessione_.IBDatabase1(), fb::TransactionOptions::reading());
     fb::Statement q(sessione_.IBDatabase1(), tr);
     q.setParamCheck(false);
-    q.setSql(("SELECT COUNT(*) FROM \"" + tab->nome + "\"").toStdString());
+    q.setSql(("SELECT COUNT(*) FROM " + SqlText::quoteIdentifier(tab->nome)).toStdString());
     q.execute();
     const qint64 n = q.field(0).asInt64();
     q.close();

@@ -49,6 +49,7 @@ public:
     void ExportXmlClick();
     void ImportXmlClick();
     void EseguiClick();
+    void AnteprimaClick();
     void NRecordClick();
     void AnnullaManutClick();
     void VerificaManutClick();

@@ -103,6 +103,12 @@ TEST_F(TManDBFormTest, WriteApplyAndChainAnInstruction) {
     ASSERT_EQ(f.Grid->rowCount(), 1);
     EXPECT_EQ(f.Grid->item(0, 4)->text(), "(BLOB)");
 
+    f.ButtonNRecord->click();
+    f.EditTabella->setText("");
+    f.ButtonAnteprima->click();
+    EXPECT_EQ(p.messages(), QStringList({"info: La tabella CLIENTI contiene 0 record",
+                                         "warning: Non è possibile determinare il nome della tabella da mostrare"}));
+    p.clearTranscript();
     f.ButtonEsegui->click();
     EXPECT_EQ(p.messages(), QStringList({"info: Nessuna manutenzione selezionata"}));
     p.clearTranscript();
