@@ -158,27 +158,27 @@ TManDBForm::TManDBForm(TTabForm& sessione, Prompter& prompter, int modo, QWidget
     connect(ButtonEdit, &QPushButton::clicked, this, &TManDBForm::EditClick);
     connect(ButtonMemorizza, &QPushButton::clicked, this, &TManDBForm::MemorizzaClick);
     connect(ButtonAnnulla, &QPushButton::clicked, this, &TManDBForm::AnnullaClick);
-    connect(ButtonElimina, &QPushButton::clicked, this, &TManDBForm::EliminaClick);
-    connect(ButtonTabella, &QPushButton::clicked, this, &TManDBForm::TabellaClick);
+    connect(ButtonElimina, &QPushButton::clicked, this, [this] { protetto(&TManDBForm::EliminaClick); });
+    connect(ButtonTabella, &QPushButton::clicked, this, [this] { protetto(&TManDBForm::TabellaClick); });
     connect(ButtonData, &QPushButton::clicked, this, &TManDBForm::DataClick);
     connect(ButtonVerifica, &QPushButton::clicked, this, &TManDBForm::VerificaTemplateClick);
     connect(ButtonCommento, &QPushButton::clicked, this, [this] { MemoCommento->setFocus(); });
     connect(ButtonSql, &QPushButton::clicked, this, [this] { MemoSql->setFocus(); });
-    connect(ButtonWizard, &QPushButton::clicked, this, &TManDBForm::WizardClick);
-    connect(ButtonDDL, &QPushButton::clicked, this, &TManDBForm::DDLTabellaClick);
-    connect(ButtonGenera, &QPushButton::clicked, this, &TManDBForm::GeneraClick);
-    connect(ButtonConcatenamenti, &QPushButton::clicked, this, &TManDBForm::ConcatenamentiClick);
-    connect(ButtonExport, &QPushButton::clicked, this, &TManDBForm::ExportXmlClick);
-    connect(ButtonImport, &QPushButton::clicked, this, &TManDBForm::ImportXmlClick);
-    connect(ButtonEsegui, &QPushButton::clicked, this, &TManDBForm::EseguiClick);
-    connect(ButtonAnteprima, &QPushButton::clicked, this, &TManDBForm::AnteprimaClick);
+    connect(ButtonWizard, &QPushButton::clicked, this, [this] { protetto(&TManDBForm::WizardClick); });
+    connect(ButtonDDL, &QPushButton::clicked, this, [this] { protetto(&TManDBForm::DDLTabellaClick); });
+    connect(ButtonGenera, &QPushButton::clicked, this, [this] { protetto(&TManDBForm::GeneraClick); });
+    connect(ButtonConcatenamenti, &QPushButton::clicked, this, [this] { protetto(&TManDBForm::ConcatenamentiClick); });
+    connect(ButtonExport, &QPushButton::clicked, this, [this] { protetto(&TManDBForm::ExportXmlClick); });
+    connect(ButtonImport, &QPushButton::clicked, this, [this] { protetto(&TManDBForm::ImportXmlClick); });
+    connect(ButtonEsegui, &QPushButton::clicked, this, [this] { protetto(&TManDBForm::EseguiClick); });
+    connect(ButtonAnteprima, &QPushButton::clicked, this, [this] { protetto(&TManDBForm::AnteprimaClick); });
     connect(ButtonGeneratore, &QPushButton::clicked, this, [this] {
         TSettaValoreGenForm f(sessione_, prompter_, this);
         f.exec();
     });
-    connect(ButtonNRecord, &QPushButton::clicked, this, &TManDBForm::NRecordClick);
-    connect(ButtonAnnullaManut, &QPushButton::clicked, this, &TManDBForm::AnnullaManutClick);
-    connect(ButtonVerificaManut, &QPushButton::clicked, this, &TManDBForm::VerificaManutClick);
+    connect(ButtonNRecord, &QPushButton::clicked, this, [this] { protetto(&TManDBForm::NRecordClick); });
+    connect(ButtonAnnullaManut, &QPushButton::clicked, this, [this] { protetto(&TManDBForm::AnnullaManutClick); });
+    connect(ButtonVerificaManut, &QPushButton::clicked, this, [this] { protetto(&TManDBForm::VerificaManutClick); });
     connect(ButtonSelTutto, &QPushButton::clicked, this, [this] { SelezionaTutto(true); });
     connect(ButtonDeselTutto, &QPushButton::clicked, this, [this] { SelezionaTutto(false); });
     connect(ButtonAggiorna, &QPushButton::clicked, this, [this] {
@@ -201,6 +201,21 @@ TManDBForm::TManDBForm(TTabForm& sessione, Prompter& prompter, int modo, QWidget
 }
 
 TManDBForm::~TManDBForm() = default;
+
+// An operation whose server error would otherwise leave the event loop: the system's
+// message and the server's text, and the list reloaded as the database now has it.
+void TManDBForm::protetto(void (TManDBForm::*operazione)()) {
+    try {
+        (this->*operazione)();
+    } catch (const fb::Error& e) {
+        prompter_.error(QStringLiteral("Errore interno durante l'elaborazione delle manutenzioni\n") +
+                        QString::fromStdString(e.text()));
+        try {
+            Ricarica();
+        } catch (const fb::Error&) {
+        }
+    }
+}
 
 void TManDBForm::Ricarica() {
     const int codice = corrente();

@@ -107,6 +107,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    void protetto(void (TManDBForm::*operazione)());
     void setModifica(bool on);
     void mostraCorrente();
     int corrente() const;
