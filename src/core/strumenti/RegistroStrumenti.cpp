@@ -5,6 +5,7 @@
 #include "core/batch/ComandoDump.h"
 #include "core/batch/ComandoImportCsv.h"
 #include "core/batch/ComandoImportTabelle.h"
+#include "core/batch/ComandoManut.h"
 #include "core/batch/ComandoQuery.h"
 #include "core/batch/ComandoSql.h"
 #include "core/batch/ComandoTravaso.h"
@@ -238,6 +239,28 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
                        "verifica un tale documento e ne accoda i record alla tabella, segnalando\n"
                        "quelli rifiutati (uscita 1).",
                    .esegui = EseguiComandoXml}},
+        {.nome = "manut", .menu = M::Nessuno, .voce = {},
+         .consenso = {},
+         .batch = {.comando = "manut",
+                   .conValore = {"--db", "--archivio", "--tabella"},
+                   .ripetibili = {"--tabella"},
+                   .senzaValore = {"--si", "--no"},
+                   .sintassi = "manut --db <database> --archivio 0|1|2\n"
+                               "        (verifica <n> | esegui <n>[,<n>...] | annulla <n> |\n"
+                               "         genera [--tabella <tabella>...] | esporta-xml <file> |\n"
+                               "         importa-xml <file>) [--si|--no]",
+                   .descrizione =
+                       "Le istruzioni di manutenzione dell'archivio 0 (DBMANUT), 1 o 2, come\n"
+                       "\"ManutDB 0/1/2\": verifica dice se l'istruzione si può ancora eseguire\n"
+                       "(uscita 0) o perché no (1); esegui applica le istruzioni indicate (0 se tutte\n"
+                       "eseguite); annulla ne annulla una; genera scrive le istruzioni che ricreano\n"
+                       "tabelle, generatori e indici del database (con --tabella solo quelle tabelle e\n"
+                       "i loro indici, con tutti i generatori); esporta-xml e importa-xml scambiano le\n"
+                       "istruzioni con i concatenamenti (importa-xml prende quelle successive\n"
+                       "all'ultima data dell'archivio, o tutte se è vuoto). Le tabelle mancanti sono\n"
+                       "create e la conferma iniziale è data dal comando; --si/--no rispondono alle\n"
+                       "altre domande.",
+                   .esegui = EseguiComandoManut}},
     };
     // clang-format on
     return voci;

@@ -8,6 +8,7 @@
 #include "ui/impexp/TImpExpDbForm.h"
 #include "ui/impexp/TImpTabForm.h"
 #include "ui/maintenance/TCancellaTabelleTmpForm.h"
+#include "ui/maintenance/TManDBForm.h"
 #include "ui/maintenance/TManutSpecialiForm.h"
 #include "ui/impexp/TImportCSV2Form.h"
 #include "ui/impexp/TImportCSVForm.h"
@@ -39,11 +40,11 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
     {"EditaTabelle1",
      nullptr},
     {"ManutDB01",
-     nullptr},
+     ApriManutDB0},
     {"ManutDB11",
-     nullptr},
+     ApriManutDB1},
     {"ManutDB21",
-     nullptr},
+     ApriManutDB2},
     {"SQL1",
      ApriSQL},
     {"ImportTabelle1",

@@ -3,6 +3,7 @@
 #include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
+#include <QLocale>
 #include <QBarSet>
 #include <QChartView>
 #include <QCoreApplication>

@@ -4,6 +4,8 @@
 // stops the server's statement.
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <QElapsedTimer>
 #include <QFile>
 
