@@ -161,8 +161,9 @@ AzioniTabella::Verifica AzioniTabella::verifica(const Azione& a) const {
 void AzioniTabella::eseguiSql(const Azione& a) {
     fb::Dataset& ds = editor_->dataset();
     const fb::FieldDef& f = ds.fieldDefs()[size_t(ds.fieldIndex(s(a.campo1)))];
-    const QString tabella = q(editor_->tabella());
-    const QString campo = q(a.campo1);
+    const QString tabella = editor_->da();
+    const QString campo = QLatin1String(EditorTabella::kAlias) + u'.' + q(a.campo1);
+    const QString bersaglio = q(a.campo1);
     const bool insensibile = !a.maiuscole && f.type.isText();
     auto valore = [&](const QString& testo) {
         const auto v = ValoreDigitato::converti(insensibile ? testo.toUpper() : testo, f.type);
@@ -188,7 +189,7 @@ void AzioniTabella::eseguiSql(const Azione& a) {
         const auto nuovo = ValoreDigitato::converti(a.valore2, f.type);
         if (!nuovo) throw fb::Error(s(QStringLiteral("Valore non valido per il campo ") + a.campo1 +
                                       QStringLiteral(": ") + a.valore2));
-        st.setSql(s(QStringLiteral("UPDATE ") + tabella + QStringLiteral(" SET ") + campo +
+        st.setSql(s(QStringLiteral("UPDATE ") + tabella + QStringLiteral(" SET ") + bersaglio +
                     QStringLiteral(" = :VALORE2 WHERE ") + confronto + editor_->clausolaFiltro(true)));
         st.prepare();
         st.param("VALORE1").setValue(valore(a.valore1));

@@ -71,15 +71,38 @@ QString EditorTabella::clausolaFiltro(bool e) const {
     return (e ? QStringLiteral(" AND (") : QStringLiteral(" WHERE (")) + filtro_ + u')';
 }
 
+QString EditorTabella::filtroDaSql(const QStringList& righe) {
+    QStringList parti;
+    bool dentro = false;
+    for (const QString& r : righe) {
+        const QString t = r.trimmed();
+        if (!dentro) {
+            if (!t.startsWith(QStringLiteral("WHERE"), Qt::CaseInsensitive)) continue;
+            dentro = true;
+            parti << t.mid(5).trimmed();
+            continue;
+        }
+        if (t.startsWith(QStringLiteral("GROUP"), Qt::CaseInsensitive) ||
+            t.startsWith(QStringLiteral("ORDER"), Qt::CaseInsensitive))
+            break;
+        parti << t;
+    }
+    return parti.join(u' ').trimmed();
+}
+
+QString EditorTabella::da() const {
+    return q(tabella_) + QStringLiteral(" ") + QLatin1String(kAlias);
+}
+
 QString EditorTabella::select() const {
-    QString sql = QStringLiteral("SELECT ") + q(tabella_) + QStringLiteral(".*");
+    const QString a = QLatin1String(kAlias);
+    QString sql = QStringLiteral("SELECT ") + a + QStringLiteral(".*");
     if (perDbKey_)
-        sql += QStringLiteral(", ") + q(tabella_) + QStringLiteral(".RDB$DB_KEY AS ") +
-               QLatin1String(kColonnaDbKey);
-    sql += QStringLiteral(" FROM ") + q(tabella_) + clausolaFiltro();
+        sql += QStringLiteral(", ") + a + QStringLiteral(".RDB$DB_KEY AS ") + QLatin1String(kColonnaDbKey);
+    sql += QStringLiteral(" FROM ") + da() + clausolaFiltro();
     if (!ordine_.isEmpty()) {
         QStringList campi;
-        for (const QString& c : ordine_) campi << q(c);
+        for (const QString& c : ordine_) campi << a + u'.' + q(c);
         sql += QStringLiteral(" ORDER BY ") + campi.join(QStringLiteral(", "));
     }
     return sql;
@@ -197,7 +220,7 @@ QString EditorTabella::testoChiave(int riga) const {
 
 qint64 EditorTabella::conteggio() {
     fb::Statement st(*db_, tr_);
-    st.setSql(s(QStringLiteral("SELECT COUNT(*) FROM ") + q(tabella_) + clausolaFiltro()));
+    st.setSql(s(QStringLiteral("SELECT COUNT(*) FROM ") + da() + clausolaFiltro()));
     st.execute();
     const qint64 n = st.field(0).asInt64();
     st.close();
@@ -348,7 +371,7 @@ void EditorTabella::ripetiValore(int colonna) {
     try {
         ds_->close();
         fb::Statement st(*db_, tr_);
-        st.setSql(s(QStringLiteral("UPDATE ") + q(tabella_) + QStringLiteral(" SET ") + q(campo) +
+        st.setSql(s(QStringLiteral("UPDATE ") + da() + QStringLiteral(" SET ") + q(campo) +
                     QStringLiteral(" = :VALORE") + clausolaFiltro()));
         st.param("VALORE").setValue(*v);
         st.execute();
@@ -383,8 +406,8 @@ void EditorTabella::formattaZeri(int colonna) {
     try {
         ds_->close();
         fb::Statement st(*db_, tr_);
-        st.setSql(s(QStringLiteral("UPDATE ") + q(tabella_) + QStringLiteral(" SET ") + q(campo) +
-                    QStringLiteral(" = LPAD(") + q(campo) + QStringLiteral(", ") + QString::number(n) +
+        st.setSql(s(QStringLiteral("UPDATE ") + da() + QStringLiteral(" SET ") + q(campo) +
+                    QStringLiteral(" = LPAD(") + QLatin1String(kAlias) + u'.' + q(campo) + QStringLiteral(", ") + QString::number(n) +
                     QStringLiteral(", '0')") + clausolaFiltro()));
         st.execute();
         tr_.commitRetaining();

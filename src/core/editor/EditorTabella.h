@@ -38,6 +38,9 @@ class EditorTabella {
 public:
     // The hidden column that carries RDB$DB_KEY for tables without a primary key.
     static constexpr const char* kColonnaDbKey = "QG$DBKEY";
+    // The table's alias in every statement that carries the filter: the query window
+    // writes the table's fields as XX.<field>.
+    static constexpr const char* kAlias = "XX";
 
     EditorTabella(fb::Database& db, Prompter& prompter);
     ~EditorTabella();  // commits what is still pending
@@ -79,8 +82,13 @@ public:
     const QStringList& righeFiltro() const { return righeFiltro_; }
     bool filtroAttivo() const { return !filtro_.isEmpty(); }
     // " WHERE (filter)", or "" without one; `e` joins it to another condition
-    // (" AND (filter)").
+    // (" AND (filter)"). For statements on da().
     QString clausolaFiltro(bool e = false) const;
+    // The table with its alias, as the FROM of a statement that carries the filter.
+    QString da() const;
+    // The filter of a statement the query window composed: the text after its WHERE, up
+    // to its GROUP or ORDER; empty without a WHERE.
+    static QString filtroDaSql(const QStringList& righe);
 
     // ---- status line
     const QString& stato() const { return stato_; }

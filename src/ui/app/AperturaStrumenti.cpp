@@ -4,6 +4,7 @@
 
 #include "ui/app/TInfoForm.h"
 #include "ui/app/TStatusForm.h"
+#include "ui/editor/TFormEdTab.h"
 #include "ui/impexp/TConvFileForm.h"
 #include "ui/impexp/TImpExpDbForm.h"
 #include "ui/impexp/TImpTabForm.h"
@@ -35,7 +36,7 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
      nullptr},
     // Manutenzioni
     {"EditaTabelle1",
-     nullptr},
+     ApriEditaTabelle},
     {"ManutDB01",
      nullptr},
     {"ManutDB11",

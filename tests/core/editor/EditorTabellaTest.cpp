@@ -108,7 +108,7 @@ TEST_F(EditorTabellaTest, RepeatedValuesAreBoundByTheColumnsType) {
         const char* atteso;
     } casi[] = {
         {"D", "01/02/2024", "", "1|2024-02-01|a;2|2024-02-01|b;3|2024-02-01|c;"},
-        {"D", "01/02/2024", "K >= 2", "1|<null>|a;2|2024-02-01|b;3|2024-02-01|c;"},
+        {"D", "01/02/2024", "XX.K >= 2", "1|<null>|a;2|2024-02-01|b;3|2024-02-01|c;"},
         {"S", "l'albero", "", "1|<null>|l'albero;2|<null>|l'albero;3|<null>|l'albero;"},
         {"S", "", "K = 3", "1|<null>|a;2|<null>|b;3|<null>|<null>;"},
     };
@@ -183,7 +183,7 @@ TEST_F(EditorTabellaTest, ProgressiveNumbersFollowTheKeyWithinTheFilter) {
     EXPECT_EQ(e.controllaProgressivo("NUMERO", "1x"),
               "Per il progressivo di partenza è richiesto un numero valido");
 
-    e.impostaFiltro("NOME = 'y'");
+    e.impostaFiltro("XX.NOME = 'y'");
     ASSERT_TRUE(e.generaProgressivo("NUMERO", "10", progress));
     EXPECT_EQ(e.stato(), "Record filtrati: 2");
     EXPECT_EQ(righe("SELECT NUMERO_DOC, RIGA, NUMERO FROM P ORDER BY 1, 2"),
@@ -210,6 +210,15 @@ TEST_F(EditorTabellaTest, QuotesBecomeAcuteAccentsLoggedByTheRowsKey) {
     EXPECT_EQ(progress.lines(), (QStringList{"Art.1 aggiornato", "Art.3 aggiornato"}));
     EXPECT_EQ(righe("SELECT T, M FROM A ORDER BY ID"),
               "l\u00B4uva|dell\u00B4orto;pera|<null>;nell\u00B4erba|<null>;");
+}
+
+TEST(EditorTabellaFiltro, TheFilterIsTheWhereOfTheComposedQuery) {
+    EXPECT_EQ(EditorTabella::filtroDaSql({"SELECT", "XX.A,", "XX.B", "FROM T XX", "WHERE",
+                                          "(XX.A = 1)", "AND (XX.B > 2)", "ORDER BY", "XX.A"}),
+              "(XX.A = 1) AND (XX.B > 2)");
+    EXPECT_EQ(EditorTabella::filtroDaSql({"SELECT * FROM T XX", "WHERE XX.A = 1", "GROUP BY X"}),
+              "XX.A = 1");
+    EXPECT_EQ(EditorTabella::filtroDaSql({"SELECT * FROM T XX", "ORDER BY XX.A"}), "");
 }
 
 TEST_F(EditorTabellaTest, EmptyingTheTableAsksFirst) {
