@@ -299,7 +299,7 @@ bool AzioniTabella::esegui(Progress& progress) {
     bool fatto = false;
     try {
         if (ds.state() != fb::Dataset::State::Browse) ds.post();
-        tr.commitRetaining();  // the run starts from a clean transaction
+        if (tr.active()) tr.commitRetaining();  // the run starts from a clean transaction
         int n = 0;
         for (const Azione& a : righe_) {
             ++n;
@@ -334,15 +334,12 @@ bool AzioniTabella::esegui(Progress& progress) {
         p.info(QStringLiteral("Elaborazione completata"));
     } catch (const Interruzione&) {
         ds.cancel();
-        tr.rollbackRetaining();
+        editor_->annullaLavoro();
         progress.log(QStringLiteral("Elaborazione interrotta"));
         p.warning(QStringLiteral("Elaborazione interrotta"));
     } catch (const std::exception& e) {
         ds.cancel();
-        try {
-            tr.rollbackRetaining();
-        } catch (...) {
-        }
+        editor_->annullaLavoro();
         p.error(EditorTabella::conErrore(QStringLiteral("Elaborazione fallita"), e));
     }
     editor_->riapri();

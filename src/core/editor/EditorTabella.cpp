@@ -46,6 +46,13 @@ void EditorTabella::setAttesaBlocco(int secondi) {
     tr_.setOptions(fb::TransactionOptions::readCommitted().lockTimeout(secondi));
 }
 
+void EditorTabella::annullaLavoro() noexcept {
+    try {
+        if (tr_.active()) tr_.rollbackRetaining();
+    } catch (...) {
+    }
+}
+
 QString EditorTabella::conErrore(const QString& testo, const std::exception& e) {
     return testo + u'\n' + testoErrore(e);
 }
@@ -286,10 +293,7 @@ bool EditorTabella::modificaRiga(int riga, int colonna, const fb::Value& valore)
         return true;
     } catch (const std::exception& e) {
         ds_->cancel();
-        try {
-            tr_.rollbackRetaining();
-        } catch (...) {
-        }
+        annullaLavoro();
         prompter_->error(conErrore(QStringLiteral("Modifica della riga non riuscita:"), e));
         return false;
     }
@@ -320,10 +324,7 @@ bool EditorTabella::eliminaRiga(int riga) {
         tr_.commitRetaining();
         return true;
     } catch (const std::exception& e) {
-        try {
-            tr_.rollbackRetaining();
-        } catch (...) {
-        }
+        annullaLavoro();
         prompter_->error(conErrore(QStringLiteral("Cancellazione della riga non riuscita:"), e));
         return false;
     }
@@ -344,10 +345,7 @@ bool EditorTabella::inserisciRiga(const std::vector<std::pair<int, QString>>& va
         return true;
     } catch (const std::exception& e) {
         ds_->cancel();
-        try {
-            tr_.rollbackRetaining();
-        } catch (...) {
-        }
+        annullaLavoro();
         prompter_->error(conErrore(QStringLiteral("Inserimento della riga non riuscito:"), e));
         return false;
     }
@@ -377,7 +375,7 @@ void EditorTabella::ripetiValore(int colonna) {
         st.execute();
         tr_.commitRetaining();
     } catch (const std::exception& e) {
-        tr_.rollbackRetaining();
+        annullaLavoro();
         prompter_->warning(conErrore(QStringLiteral("Operazione fallita"), e));
     }
     riapri();
@@ -412,7 +410,7 @@ void EditorTabella::formattaZeri(int colonna) {
         st.execute();
         tr_.commitRetaining();
     } catch (const std::exception& e) {
-        tr_.rollbackRetaining();
+        annullaLavoro();
         prompter_->warning(conErrore(QStringLiteral("Operazione fallita"), e));
     }
     riapri();
@@ -430,7 +428,7 @@ void EditorTabella::azzeraTabella() {
         st.execute();
         tr_.commitRetaining();
     } catch (const std::exception& e) {
-        tr_.rollbackRetaining();
+        annullaLavoro();
         prompter_->error(conErrore(QStringLiteral("E' avvenuto un errore durante l'azzeramento"), e));
     }
     riapri();
@@ -498,7 +496,7 @@ bool EditorTabella::generaProgressivo(const QString& campo, const QString& parte
         return true;
     } catch (const std::exception& e) {
         ds_->cancel();
-        tr_.rollbackRetaining();
+        annullaLavoro();
         riapri();
         prompter_->error(conErrore(QStringLiteral("Generazione progressivo fallita:"), e));
         return false;
@@ -547,7 +545,7 @@ bool EditorTabella::sostituisciAccenti(Progress& progress) {
         return true;
     } catch (const std::exception& e) {
         ds_->cancel();
-        tr_.rollbackRetaining();
+        annullaLavoro();
         riapri();
         prompter_->error(conErrore(QStringLiteral("Elaborazione fallita"), e));
         return false;

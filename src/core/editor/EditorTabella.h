@@ -120,6 +120,9 @@ public:
     // Every "'" of every text field of the (filtered) rows becomes "´"; one transaction.
     bool sostituisciAccenti(Progress& progress);
 
+    // Takes back what the editor's transaction holds since its last commit.
+    void annullaLavoro() noexcept;
+
     // The server's text after the system's own: "testo" + line break + error.
     static QString conErrore(const QString& testo, const std::exception& e);
 
