@@ -12,7 +12,7 @@
 #include "core/common/Prompter.h"
 #include "core/common/SqlText.h"
 #include "core/editor/ValoreDigitato.h"
-#include "core/session/Metadati.h"
+#include "core/editor/TracciatoTmp.h"
 #include "fb/Dataset.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
@@ -64,7 +64,7 @@ bool ImportazioneEditor::controlla(const QString& tabella, const OpzioniImportEd
                QStringLiteral(" va impostato anche ") + tra(QStringLiteral("Totale campi per record")));
         return false;
     }
-    if (!IBEsisteTabella(*db_, tabella)) {
+    if (!TracciatoTmp::esisteTabella(*db_, tabella)) {
         scrivi(QStringLiteral("Tabella di appoggio non definita"));
         return false;
     }
@@ -108,7 +108,7 @@ bool ImportazioneEditor::importa(const QString& tabellaScelta, const OpzioniImpo
     int campiTabella = 0;
     if (!tabella.isEmpty()) {
         try {
-            if (IBEsisteTabella(*db_, tabella)) {
+            if (TracciatoTmp::esisteTabella(*db_, tabella)) {
                 fb::Transaction tr(*db_, fb::TransactionOptions::reading());
                 fb::Dataset ds(*db_, tr);
                 ds.setSql("SELECT * FROM " + SqlText::quoteIdentifier(tabella).toStdString() + " WHERE 1 = 0");

@@ -8,7 +8,7 @@
 #include "core/common/Prompter.h"
 #include "core/schema/EsecutoreDdl.h"
 #include "core/schema/GeneratoreDdl.h"
-#include "core/session/Metadati.h"
+#include "fb/Statement.h"
 #include "fb/Dataset.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
@@ -54,6 +54,20 @@ Confronto confrontaTipi(const fb::ColumnType& file, const fb::ColumnType& tabell
 }
 
 }  // namespace
+
+bool TracciatoTmp::esisteTabella(fb::Database& db, const QString& tabella) {
+    fb::Transaction tr(db, fb::TransactionOptions::reading());
+    fb::Statement st(db, tr);
+    st.setSql(
+        "SELECT 1 FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :NOME AND "
+        "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$VIEW_BLR IS NULL");
+    st.param("NOME").setString(tabella.toStdString());
+    st.execute();
+    const bool c = !st.eof();
+    st.close();
+    tr.commit();
+    return c;
+}
 
 QString TracciatoTmp::nomeCampo(const QString& testo) { return filtraNome(testo); }
 
@@ -175,8 +189,10 @@ bool TracciatoTmp::leggi(const QString& intestazione, std::vector<CampoTracciato
     return true;
 }
 
-QString TracciatoTmp::tipoDdl(const fb::ColumnType& tipo) {
-    return GeneratoreDdl().tipoDdl(campoCatalogo(QStringLiteral("X"), tipo));
+QString TracciatoTmp::tipoDdl(const fb::ColumnType& tipo, int sottotipo) {
+    CampoCatalogo c = campoCatalogo(QStringLiteral("X"), tipo);
+    if (tipo.isScaled()) c.tipo.sottotipo = sottotipo;
+    return GeneratoreDdl().tipoDdl(c);
 }
 
 QStringList TracciatoTmp::ddl(const QString& tabella, const std::vector<CampoTracciato>& campi) {
@@ -214,6 +230,20 @@ QString TracciatoTmp::confronta(fb::Database& db, const QString& tabella,
     ds.close();
     tr.commit();
     if (defs.size() != campi.size()) return QStringLiteral("Numero campi differente");
+    // NUMERIC or DECIMAL, which the result's description does not tell.
+    std::vector<int> sottotipi;
+    {
+        fb::Transaction trc(db, fb::TransactionOptions::reading());
+        fb::Statement st(db, trc);
+        st.setSql(
+            "SELECT COALESCE(F.RDB$FIELD_SUB_TYPE, 0) FROM RDB$RELATION_FIELDS R "
+            "JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = R.RDB$FIELD_SOURCE "
+            "WHERE R.RDB$RELATION_NAME = :NOME ORDER BY R.RDB$FIELD_POSITION");
+        st.param("NOME").setString(tabella.toStdString());
+        for (st.execute(); !st.eof(); st.next()) sottotipi.push_back(int(st.field(0).asInt64()));
+        st.close();
+        trc.commit();
+    }
     for (size_t i = 0; i < campi.size(); ++i) {
         const QString n = QString::number(i + 1);
         const QString nomeTabella = QString::fromStdString(defs[i].name);
@@ -225,7 +255,7 @@ QString TracciatoTmp::confronta(fb::Database& db, const QString& tabella,
             return QStringLiteral("Il ") + n + QStringLiteral("° campo nel file è di tipo ") +
                    QStringLiteral("diverso rispetto al corrispondente campo nella tabella") +
                    QStringLiteral("\nFile: ") + tipoDdl(campi[i].tipo) + QStringLiteral("\nTabella: ") +
-                   tipoDdl(defs[i].type);
+                   tipoDdl(defs[i].type, i < sottotipi.size() ? sottotipi[i] : 2);
     }
     return {};
 }
@@ -253,7 +283,7 @@ bool TracciatoTmp::preparaTabella(fb::Database& db, Prompter& prompter, const QS
     haChiave = false;
     for (const CampoTracciato& c : campi) haChiave = haChiave || c.chiave;
     try {
-        if (IBEsisteTabella(db, tabella)) {
+        if (esisteTabella(db, tabella)) {
             const QString motivo = confronta(db, tabella, campi);
             if (!motivo.isEmpty()) {
                 prompter.warning(QStringLiteral("L'import prevede l'uso della tabella ") + tra(tabella) +

@@ -38,7 +38,8 @@ public:
     // Parses the header line; false with the message that tells what is wrong.
     static bool leggi(const QString& intestazione, std::vector<CampoTracciato>& campi, QString& errore);
     // The type as DDL declares it: "VARCHAR(10)", "DECIMAL(15,2)".
-    static QString tipoDdl(const fb::ColumnType& tipo);
+    // `sottotipo` tells a scaled number's kind: 1 NUMERIC, 2 DECIMAL.
+    static QString tipoDdl(const fb::ColumnType& tipo, int sottotipo = 2);
     // CREATE TABLE (with its <name>_PK primary key) and CREATE INDEX <name>IDX.
     static QStringList ddl(const QString& tabella, const std::vector<CampoTracciato>& campi);
     // Empty when the table's fields take the header's (same names and types, sizes and
@@ -51,6 +52,9 @@ public:
     // `haChiave` whether the header names key fields.
     static bool preparaTabella(fb::Database& db, Prompter& prompter, const QString& file,
                                QString& tabella, bool& haChiave);
+
+    // A user table of that name, as committed now (a read of its own).
+    static bool esisteTabella(fb::Database& db, const QString& tabella);
 
     // The rules, for the "?" button.
     static QString aiuto();

@@ -85,7 +85,7 @@ TEST_F(ImportazioneEditorTest, AHeaderMakesTheTableAndTheSummaryCountsEveryLine)
     QStringList scritte;
     imp.setSuRiga([&](const QString& r) { scritte << r; });
     p.answer(Answer::Yes);
-    ASSERT_TRUE(imp.importa(tabella, o));
+    ASSERT_TRUE(imp.importa(tabella, o)) << imp.riepilogo().join("\n").toStdString();
     EXPECT_EQ(righe("SELECT CODICE, DESCRIZIONE, PREZZO, DATA FROM TMP_LISTINO ORDER BY CODICE"),
               "A1|Vite|1.50|2023-12-31;A2|Dado|<null>|<null>;");
     const QStringList r = imp.riepilogo();
