@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -86,18 +87,6 @@ TFormEdTab::TFormEdTab(TTabForm& sessione, Prompter& prompter, QWidget* parent)
     l->addWidget(Panel2);
     PopupMemo = new QMenu(this);
 
-    // The function keys work wherever the focus is in the window.
-    auto* f3 = new QAction(this);
-    f3->setShortcut(Qt::Key_F3);
-    f3->setShortcutContext(Qt::WindowShortcut);
-    addAction(f3);
-    auto* f5 = new QAction(this);
-    f5->setShortcut(Qt::Key_F5);
-    f5->setShortcutContext(Qt::WindowShortcut);
-    addAction(f5);
-    connect(f3, &QAction::triggered, this, &TFormEdTab::F3Click);
-    connect(f5, &QAction::triggered, this, &TFormEdTab::F5Click);
-
     connect(ButtonSelezione, &QPushButton::clicked, this, &TFormEdTab::SelezioneTabellaClick);
     connect(ButtonAnnullaFiltro, &QPushButton::clicked, this, &TFormEdTab::AnnullaFiltroClick);
     connect(ButtonFiltro, &QPushButton::clicked, this, &TFormEdTab::FiltroClick);
@@ -117,10 +106,33 @@ TFormEdTab::TFormEdTab(TTabForm& sessione, Prompter& prompter, QWidget* parent)
     aggiorna();
 }
 
-TFormEdTab::~TFormEdTab() = default;
+TFormEdTab::~TFormEdTab() {
+    // The grid and its model go before the editor whose rows they show.
+    hide();
+    DBGrid1->setModel(nullptr);
+    delete modello_;
+    modello_ = nullptr;
+}
+
+// The function keys work wherever the focus is: the controls leave them to the window.
+void TFormEdTab::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_F3 && e->modifiers() == Qt::NoModifier) {
+        F3Click();
+        return;
+    }
+    if (e->key() == Qt::Key_F5 && e->modifiers() == Qt::NoModifier) {
+        F5Click();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
 
 void TFormEdTab::aggiorna() {
+    const QModelIndex corrente = DBGrid1->currentIndex();
     modello_->ricarica();
+    // The cursor stays on its cell when the cell is still there.
+    if (corrente.isValid() && corrente.row() < modello_->rowCount() && corrente.column() < modello_->columnCount())
+        DBGrid1->setCurrentIndex(modello_->index(corrente.row(), corrente.column()));
     Panel2->setText(editor_->stato());
     const bool tabella = editor_->haTabella();
     for (QWidget* w : std::initializer_list<QWidget*>{ButtonAnnullaFiltro, ButtonFiltro, ButtonF3, ButtonF5,

@@ -8,6 +8,7 @@
 #include <memory>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -64,6 +65,9 @@ public:
     QAction* Azioni1;
     QAction* GeneraProgressivo1;
     QMenu* PopupMemo;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void aggiorna();  // grid, status line, enabled states, pop-up
