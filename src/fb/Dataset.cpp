@@ -552,6 +552,12 @@ void Dataset::post() {
         Statement& st = prepared(modifySt_, update_.modify);
         bindRow(st, current_, &buffer_);
         st.execute();  // a failure leaves the buffer as it is
+        if (singleRow_) {
+            const int64_t n = st.rowsAffected();
+            if (n != 1)
+                throw Error("La modifica ha interessato " + std::to_string(n) +
+                            " righe invece di una");
+        }
         std::vector<const Value*> changes(defs_.size(), nullptr);
         for (size_t i = 0; i < defs_.size(); ++i)
             if (touched_[i]) changes[i] = &buffer_[i];
@@ -592,6 +598,12 @@ void Dataset::remove() {
     Statement& st = prepared(deleteSt_, update_.remove);
     bindRow(st, current_, nullptr);
     st.execute();
+    if (singleRow_) {
+        const int64_t n = st.rowsAffected();
+        if (n != 1)
+            throw Error("La cancellazione ha interessato " + std::to_string(n) +
+                        " righe invece di una");
+    }
     ensureIds();
     store_.eraseRow(current_);
     ids_.erase(ids_.begin() + current_);

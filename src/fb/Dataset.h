@@ -141,6 +141,11 @@ public:
     // ---- editing
     UpdateSql& updateSql() { return update_; }
     bool canModify() const noexcept { return !update_.empty(); }
+    // When on, a modify or delete statement that touches other than exactly one row
+    // fails: post() and remove() throw fb::Error and leave the buffer and the rows as
+    // they were. The statement's work stays in the transaction for the caller to roll
+    // back. Off by default.
+    void setSingleRowChanges(bool on) { singleRow_ = on; }
     void edit();
     void append();  // fetches everything; the new row goes at the end
     void insert();  // the new row goes before the current one
@@ -201,6 +206,7 @@ private:
     int rowBeforeInsert_ = -1;
 
     UpdateSql update_;
+    bool singleRow_ = false;
     std::unique_ptr<Statement> modifySt_, insertSt_, deleteSt_;
 };
 

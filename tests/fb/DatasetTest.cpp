@@ -334,3 +334,35 @@ TEST(Dataset, AFailedPostKeepsTheBufferAndNoWork) {
 }
 
 }  // namespace
+
+namespace {
+
+// A modify or delete whose WHERE meets two rows fails before the buffered rows change;
+// the statement's work is left for the caller to roll back.
+TEST(Dataset, SingleRowChangesRefuseAStatementThatMeetsSeveralRows) {
+    qgtest::TempDatabase t;
+    t.exec("CREATE TABLE G (GRUPPO INTEGER, V INTEGER);\n"
+           "INSERT INTO G VALUES (1, 10);\n"
+           "INSERT INTO G VALUES (1, 20);\n");
+    Transaction tr(t.db());
+    Dataset d(t.db(), tr);
+    d.setSql("SELECT GRUPPO, V FROM G ORDER BY V");
+    d.open();
+    d.fetchAll();
+    d.updateSql().modify = {"UPDATE G SET V = :V WHERE GRUPPO = :OLD_GRUPPO"};
+    d.updateSql().remove = {"DELETE FROM G WHERE GRUPPO = :OLD_GRUPPO"};
+    d.setSingleRowChanges(true);
+    d.edit();
+    d.setValue("V", Value(int64_t(5)));
+    EXPECT_THROW(d.post(), Error);
+    EXPECT_EQ(d.state(), Dataset::State::Edit);
+    d.cancel();
+    tr.rollback();
+    EXPECT_EQ(d.rowValue(0, 1).asInt64(), 10);
+    EXPECT_THROW(d.remove(), Error);
+    EXPECT_EQ(d.recordCount(), 2);
+    tr.rollback();
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM G WHERE V IN (10, 20)"), "2");
+}
+
+}  // namespace

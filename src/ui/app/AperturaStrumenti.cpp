@@ -4,6 +4,7 @@
 
 #include "ui/app/TInfoForm.h"
 #include "ui/app/TStatusForm.h"
+#include "ui/editor/TFormEdTab.h"
 #include "ui/impexp/TConvFileForm.h"
 #include "ui/impexp/TImpExpDbForm.h"
 #include "ui/impexp/TImpTabForm.h"
@@ -38,7 +39,7 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
      nullptr},
     // Manutenzioni
     {"EditaTabelle1",
-     nullptr},
+     ApriEditaTabelle},
     {"ManutDB01",
      ApriManutDB0},
     {"ManutDB11",

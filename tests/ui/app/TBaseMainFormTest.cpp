@@ -68,7 +68,7 @@ TEST_F(MainForm, CaptionHintAndMenu) {
         {"StoricoQuery1", "Storico Query", true},
         {"QueryGenerica1", "&Query Generica", true},
         {"ImportBDE1", "Import BDE", false},
-        {"EditaTabelle1", "Edita Tabelle", false},
+        {"EditaTabelle1", "Edita Tabelle", true},
         {"ManutDB01", "ManutDB 0", true},
         {"ManutDB11", "ManutDB 1", true},
         {"ManutDB21", "ManutDB 2", true},
