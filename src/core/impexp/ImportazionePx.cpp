@@ -59,6 +59,55 @@ QString ImportazionePx::cartellaLocale(const RecordBde& r) const {
     return Paths::toLocalPath(r.cartellaPx, mappatura_);
 }
 
+// ------------------------------------------------------------------ previews
+
+namespace {
+
+QString corto(QString s) {
+    constexpr int kMassimo = 200;
+    if (s.size() > kMassimo) s = s.left(kMassimo) + QStringLiteral("...");
+    return s;
+}
+
+}  // namespace
+
+bool ImportazionePx::anteprimaBde(const RecordBde& r, int massimo, Anteprima& out) {
+    out = {};
+    px::ParadoxTable t;
+    if (!apri(r, t, nullptr)) return false;
+    try {
+        for (const px::FieldDef& f : t.fields()) out.colonne << daUtf8(f.name);
+        for (t.first(); !t.eof() && int(out.righe.size()) < massimo; t.next()) {
+            QStringList riga;
+            for (int i = 0; i < t.fieldCount(); ++i)
+                riga << corto(daUtf8(t.fieldAsString(i)));
+            out.righe.push_back(riga);
+        }
+    } catch (const px::Error&) {
+        return false;
+    }
+    return true;
+}
+
+ImportazionePx::Anteprima ImportazionePx::anteprimaFdb(const QString& tabella, int massimo) {
+    Anteprima out;
+    fb::Transaction tr(*db_, fb::TransactionOptions::reading());
+    fb::Statement st(*db_, tr);
+    st.setParamCheck(false);
+    st.setSql(("SELECT * FROM " + q(tabella)).toStdString());
+    st.execute();
+    for (int i = 0; i < st.fieldCount(); ++i) out.colonne << daUtf8(st.fieldInfo(i).name).trimmed();
+    for (; !st.eof() && int(out.righe.size()) < massimo; st.next()) {
+        QStringList riga;
+        for (int i = 0; i < st.fieldCount(); ++i)
+            riga << (st.field(i).isNull() ? QString() : corto(daUtf8(st.field(i).asString())));
+        out.righe.push_back(riga);
+    }
+    st.close();
+    tr.commit();
+    return out;
+}
+
 // ------------------------------------------------------------------ the register
 
 std::optional<int> ImportazionePx::nuovoRecord(const QString& cartellaIniziale) {

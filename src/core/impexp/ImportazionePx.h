@@ -18,6 +18,7 @@
 // The Paradox folder of a record is a stored path, mapped through [PercorsiLinux].
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -73,6 +74,16 @@ public:
     Esito acquisisci(int id);
     // Rows written by the last import or acquisition.
     qint64 righe() const { return righe_; }
+
+    // The first rows of a table for the window's previews, values as text.
+    struct Anteprima {
+        QStringList colonne;
+        std::vector<QStringList> righe;
+    };
+    // The record's Paradox table; false when it cannot be opened.
+    bool anteprimaBde(const RecordBde& r, int massimo, Anteprima& out);
+    // "SELECT * FROM " and the Firebird version's name; throws fb::Error.
+    Anteprima anteprimaFdb(const QString& tabella, int massimo);
 
     // The record's Paradox folder on this machine.
     QString cartellaLocale(const RecordBde& r) const;
