@@ -1,6 +1,6 @@
 #include "core/impexp/ImportazionePx.h"
 
-#include <QFileInfo>
+#include <algorithm>
 #include <memory>
 
 #include "core/bulk/CaricatoreRighe.h"
@@ -401,6 +401,10 @@ ImportazionePx::Esito ImportazionePx::importa(int id) {
         std::vector<Riga> righe;
         if (!leggi(tabella, cols, righe)) return interrotta_ ? Esito::Interrotta : Esito::Fallita;
         const QStringList definizione = ddl(tabella, cols, nome, true, indiciSecondari_);
+        // A re-import first fills a staging table of this attachment, without indexes.
+        const QString appoggio = presente ? nomeAppoggio() : QString();
+        const QString ddlAppoggio =
+            presente ? ddl(tabella, cols, appoggio, false, false).first() : QString();
         tabella.close();
 
         QString errore;
@@ -430,10 +434,9 @@ ImportazionePx::Esito ImportazionePx::importa(int id) {
             }
         } else {
             // The old version stays until the staging table holds every row.
-            const QString appoggio = nomeAppoggio();
             if (RegistroBde::esisteTabella(*db_, appoggio) && !eliminaTabella(appoggio, errore))
                 return fallita(conDettaglio(QStringLiteral("Impossibile creare la tabella FDB"), errore));
-            if (!eseguiDdl({ddl(tabella, cols, appoggio, false, false).first()}, errore)) {
+            if (!eseguiDdl({ddlAppoggio}, errore)) {
                 prompter_->error(conDettaglio(QStringLiteral("Impossibile creare la tabella FDB"), errore));
                 return Esito::Fallita;
             }

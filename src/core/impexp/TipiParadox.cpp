@@ -111,7 +111,7 @@ fb::Value valore(const px::ParadoxTable& tabella, int i, const px::FieldDef& cam
         case F::Currency: return fb::Value(*tabella.fieldAsDouble(i));
         case F::Bcd: return fb::Value(bcd(tabella.fieldAsString(i), campo));
         case F::Logical: {
-            const bool vero = *tabella.fieldAsInteger(i) != 0;
+            const bool vero = px::parseLogical(tabella.fieldAsString(i)).value_or(false);
             if (destinazione.kind == K::Boolean) return fb::Value(vero);
             return fb::Value(int64_t(vero ? 1 : 0));
         }

@@ -6,6 +6,8 @@
 #include <QDate>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 
 #include "core/impexp/ImportazionePx.h"
 #include "fb/Statement.h"
@@ -15,6 +17,8 @@
 #include "support/ScriptedPrompter.h"
 #include "support/TempDatabase.h"
 #include "support/TestProgress.h"
+
+#include "../common/QtPrinters.h"
 
 using namespace qg;
 using Answer = qg::Prompter::Answer;
@@ -221,7 +225,11 @@ TEST_F(ImportazionePxTest, KeyDecidesRequiredColumnsAndEmptyKeyValuesTakeTheirDe
 
 TEST_F(ImportazionePxTest, DamagedSecondaryIndexIsSkippedWithItsMessage) {
     pxtest::makeArt(cartella(), pxtest::artRows(2), "art.db");
-    std::string bytes = pxtest::fileBytes(cartella() + "/art.xg0");
+    std::string bytes;
+    {
+        std::ifstream in(cartella() + "/art.xg0", std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
     bytes.resize(100);
     std::ofstream(cartella() + "/art.xg0", std::ios::binary) << bytes;
     auto i = importazione();
