@@ -10,6 +10,7 @@
 #include <map>
 
 #include "core/impexp/ImportazionePx.h"
+#include "fb/Error.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "paradox/ArtTable.h"
