@@ -68,6 +68,7 @@ TEST(ImportPXFormTest, RegisterPreviewsAndImportThroughAMappedFolder) {
     EXPECT_TRUE(f.ButtonImporta->isEnabled());
 
     f.CheckBoxIndici->setChecked(true);
+    p.clearTranscript();  // the company database's creation
     p.answer(Answer::Yes);
     f.ButtonImporta->click();
     EXPECT_EQ(p.messages(), (QStringList{"question: Confermare l'importazione?",
