@@ -66,20 +66,7 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
                        "\"Tabella Interbase\" (--export è il nome della nuova tabella).",
                    .esegui = EseguiComandoQuery}},
         {.nome = "ImportBDE1", .menu = M::Query, .voce = "Import BDE",
-         .consenso = C::A(),
-         .batch = {.comando = "import-px",
-                   .conValore = {"--db", "--file", "--tabella"},
-                   .senzaValore = {"--aggiungi-id", "--indici-secondari", "--si", "--no"},
-                   .sintassi = "import-px --db <database> --file <T.DB> [--tabella <NOME>]\n"
-                               "        [--aggiungi-id] [--indici-secondari] [--si|--no]",
-                   .descrizione =
-                       "Importa una tabella Paradox come \"Importa\" di \"Import BDE\": la registra in\n"
-                       "STOBDE se manca (nome --tabella, altrimenti il nome del file senza estensione,\n"
-                       "in maiuscolo), crea la tabella Firebird dalla sua struttura e ne copia i\n"
-                       "record. --si/--no rispondono alle altre domande (tabella già presente,\n"
-                       "importazione da rieffettuare). Esce con 0 se importata, 1 se rifiutata o\n"
-                       "fallita (la versione esistente resta intatta).",
-                   .esegui = EseguiComandoImportPx}},
+         .consenso = C::A()},
         // ------------------------------------------------------------ Manutenzioni
         {.nome = "EditaTabelle1", .menu = M::Manutenzioni, .voce = "Edita Tabelle",
          .consenso = {}},
@@ -227,6 +214,22 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
                        "verifica un tale documento e ne accoda i record alla tabella, segnalando\n"
                        "quelli rifiutati (uscita 1).",
                    .esegui = EseguiComandoXml}},
+        // "Importa" of Import BDE (menu Query), without its window.
+        {.nome = "import-px", .menu = M::Nessuno, .voce = {},
+         .consenso = {},
+         .batch = {.comando = "import-px",
+                   .conValore = {"--db", "--file", "--tabella"},
+                   .senzaValore = {"--aggiungi-id", "--indici-secondari", "--si", "--no"},
+                   .sintassi = "import-px --db <database> --file <T.DB> [--tabella <NOME>]\n"
+                               "        [--aggiungi-id] [--indici-secondari] [--si|--no]",
+                   .descrizione =
+                       "Importa una tabella Paradox come \"Importa\" di \"Import BDE\": la registra in\n"
+                       "STOBDE se manca (nome --tabella, altrimenti il nome del file senza estensione,\n"
+                       "in maiuscolo), crea la tabella Firebird dalla sua struttura e ne copia i\n"
+                       "record. --si/--no rispondono alle altre domande (tabella già presente,\n"
+                       "importazione da rieffettuare). Esce con 0 se importata, 1 se rifiutata o\n"
+                       "fallita (la versione esistente resta intatta).",
+                   .esegui = EseguiComandoImportPx}},
     };
     // clang-format on
     return voci;
