@@ -53,10 +53,11 @@ void importPx(qgbench::Context& ctx, bool server) {
     if (!qgbench::creaDatabase(db, ctx, "importpx", server)) return;
     const int righe = ctx.rows;
     scriviTabella(ctx.tempDir, righe);
+    // The table the import makes: the same types, the key on CODICE.
     std::string crea = "CREATE TABLE NUDA (";
     for (size_t i = 0; i < kCampi.size(); ++i)
-        crea += std::string(i ? ", " : "") + kCampi[i].name + ' ' + kTipi[i];
-    qgbench::eseguiSql(db, crea + ")");
+        crea += std::string(i ? ", " : "") + kCampi[i].name + ' ' + kTipi[i] + (i ? "" : " NOT NULL");
+    qgbench::eseguiSql(db, crea + ", PRIMARY KEY (CODICE))");
 
     auto nuda = [&] {
         px::ParadoxTable t;

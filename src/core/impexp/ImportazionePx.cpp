@@ -266,32 +266,46 @@ void ImportazionePx::percento(qint64 fatti, qint64 totali, int base, int ampiezz
     if (progress_->stopRequested()) interrotta_ = true;
 }
 
-bool ImportazionePx::leggi(px::ParadoxTable& t, const std::vector<Colonna>& colonne,
-                           std::vector<Riga>& righe) {
-    const qint64 totali = t.recordCount();
-    righe.reserve(size_t(totali));
-    qint64 numero = 0;
-    for (t.first(); !t.eof(); t.next()) {
-        ++numero;
-        Riga riga;
-        riga.reserve(colonne.size());
-        for (const Colonna& c : colonne) {
-            if (c.campo < 0) {
-                riga.emplace_back(int64_t(numero));
-                continue;
-            }
-            const px::FieldDef& f = t.fields()[size_t(c.campo)];
-            try {
-                fb::Value v = TipiParadox::valore(t, c.campo, f, c.tipo);
-                if (v.isNull() && c.chiave && !aggiungiId_) v = TipiParadox::predefinito(f, c.tipo);
-                riga.push_back(std::move(v));
-            } catch (const std::exception& e) {
-                prompter_->error(copiaFallita(numero, daUtf8(e.what())));
-                return false;
-            }
+namespace {
+
+// The kinds whose conversion depends on the value (a BCD number may not fit NUMERIC(18,s));
+// the others always convert.
+bool puoFallire(px::FieldType t) { return t == px::FieldType::Bcd; }
+
+}  // namespace
+
+void ImportazionePx::converti(const px::ParadoxTable& t, const std::vector<Colonna>& colonne,
+                              qint64 numero, Riga& riga) const {
+    riga.clear();
+    for (const Colonna& c : colonne) {
+        if (c.campo < 0) {
+            riga.emplace_back(int64_t(numero));
+            continue;
         }
-        righe.push_back(std::move(riga));
-        percento(numero, totali, 0, 50);
+        const px::FieldDef& f = t.fields()[size_t(c.campo)];
+        fb::Value v = TipiParadox::valore(t, c.campo, f, c.tipo);
+        if (v.isNull() && c.chiave && !aggiungiId_) v = TipiParadox::predefinito(f, c.tipo);
+        riga.push_back(std::move(v));
+    }
+}
+
+bool ImportazionePx::controlla(px::ParadoxTable& t, const std::vector<Colonna>& colonne,
+                               qint64& righe) {
+    std::vector<int> daControllare;
+    for (const Colonna& c : colonne)
+        if (c.campo >= 0 && puoFallire(t.fields()[size_t(c.campo)].type)) daControllare.push_back(c.campo);
+    const qint64 totali = t.recordCount();
+    righe = 0;
+    for (t.first(); !t.eof(); t.next()) {
+        ++righe;
+        try {
+            for (const int i : daControllare)
+                TipiParadox::valore(t, i, t.fields()[size_t(i)], {});
+        } catch (const std::exception& e) {
+            prompter_->error(copiaFallita(righe, daUtf8(e.what())));
+            return false;
+        }
+        percento(righe, totali, 0, 20);
         if (interrotta_) {
             prompter_->warning(QStringLiteral("Elaborazione interrotta"));
             return false;
@@ -301,8 +315,8 @@ bool ImportazionePx::leggi(px::ParadoxTable& t, const std::vector<Colonna>& colo
 }
 
 bool ImportazionePx::carica(fb::Transaction& tr, const QString& tabella,
-                            const std::vector<Colonna>& colonne, const std::vector<Riga>& righe,
-                            QString& errore) {
+                            const std::vector<Colonna>& colonne, px::ParadoxTable& t,
+                            qint64 totali, QString& errore) {
     QStringList nomi, chiave;
     for (const Colonna& c : colonne) {
         nomi << c.nome;
@@ -315,18 +329,23 @@ bool ImportazionePx::carica(fb::Transaction& tr, const QString& tabella,
     caricatore.setSuRifiuto([&](const RigaRifiutata& r) {
         if (errore.isEmpty()) errore = copiaFallita(r.etichetta, r.messaggio);
     });
-    const qint64 totali = qint64(righe.size());
-    for (qint64 i = 0; i < totali; ++i) {
-        if (guasto_) {
-            try {
-                guasto_(i + 1);
-            } catch (const fb::Error& e) {
-                errore = copiaFallita(i + 1, daUtf8(e.text()));
-                return false;
-            }
+    Riga riga;
+    riga.reserve(colonne.size());
+    qint64 numero = 0;
+    for (t.first(); !t.eof(); t.next()) {
+        ++numero;
+        try {
+            converti(t, colonne, numero, riga);
+            if (guasto_) guasto_(numero);
+        } catch (const fb::Error& e) {
+            errore = copiaFallita(numero, daUtf8(e.text()));
+            return false;
+        } catch (const std::exception& e) {
+            errore = copiaFallita(numero, daUtf8(e.what()));
+            return false;
         }
-        if (!caricatore.aggiungi(righe[size_t(i)], i + 1)) break;
-        percento(i + 1, totali, 50, 50);
+        if (!caricatore.aggiungi(riga, numero)) break;
+        percento(numero, totali, 20, 80);
         if (interrotta_) return false;
     }
     if (caricatore.stato() == CaricatoreRighe::Stato::InCorso) caricatore.termina();
@@ -398,14 +417,13 @@ ImportazionePx::Esito ImportazionePx::importa(int id) {
             return Esito::Fallita;
         }
         const std::vector<Colonna> cols = colonne(tabella);
-        std::vector<Riga> righe;
-        if (!leggi(tabella, cols, righe)) return interrotta_ ? Esito::Interrotta : Esito::Fallita;
+        qint64 letti = 0;
+        if (!controlla(tabella, cols, letti)) return interrotta_ ? Esito::Interrotta : Esito::Fallita;
         const QStringList definizione = ddl(tabella, cols, nome, true, indiciSecondari_);
         // A re-import first fills a staging table of this attachment, without indexes.
         const QString appoggio = presente ? nomeAppoggio() : QString();
         const QString ddlAppoggio =
             presente ? ddl(tabella, cols, appoggio, false, false).first() : QString();
-        tabella.close();
 
         QString errore;
         if (!presente) {
@@ -417,7 +435,7 @@ ImportazionePx::Esito ImportazionePx::importa(int id) {
             {
                 fb::Transaction tr(*db_);
                 tr.start();
-                ok = carica(tr, nome, cols, righe, errore);
+                ok = carica(tr, nome, cols, tabella, letti, errore);
                 if (ok) {
                     RegistroBde::segnaAcquisizione(*db_, tr, r->id, QDate::currentDate());
                     tr.commit();
@@ -444,15 +462,16 @@ ImportazionePx::Esito ImportazionePx::importa(int id) {
             {
                 fb::Transaction tr(*db_);
                 tr.start();
-                ok = carica(tr, appoggio, cols, righe, errore);
+                ok = carica(tr, appoggio, cols, tabella, letti, errore);
                 if (ok) tr.commit(); else tr.rollback();
             }
-            if (ok && RegistroBde::righe(*db_, appoggio) != qint64(righe.size())) {
+            tabella.close();
+            if (ok && RegistroBde::righe(*db_, appoggio) != letti) {
                 ok = false;
                 errore = QStringLiteral("Errore nella copia dei dati\nLa tabella %1 non contiene "
                                         "tutti i %2 record letti")
                              .arg(appoggio)
-                             .arg(righe.size());
+                             .arg(letti);
             }
             if (!ok) {
                 QString ignorato;
@@ -484,10 +503,10 @@ ImportazionePx::Esito ImportazionePx::importa(int id) {
                 st.execute();
                 righe_ = st.rowsAffected();
                 st.close();
-                if (righe_ != qint64(righe.size()))
+                if (righe_ != letti)
                     throw fb::Error(QStringLiteral("copiati %1 record su %2")
                                         .arg(righe_)
-                                        .arg(righe.size())
+                                        .arg(letti)
                                         .toStdString());
                 RegistroBde::segnaAcquisizione(*db_, tr, r->id, QDate::currentDate());
                 tr.commit();
@@ -541,10 +560,14 @@ ImportazionePx::Esito ImportazionePx::acquisisci(int id) {
             st.close();
             tr.commit();
         }
-        const bool salvaId = aggiungiId_;
+        // "Aggiungi ID (chiave)" is the import's alone: off for this acquisition.
+        struct SenzaId {
+            bool& opzione;
+            const bool prima = opzione;
+            ~SenzaId() { opzione = prima; }
+        } senzaId{aggiungiId_};
         aggiungiId_ = false;
         std::vector<Colonna> cols = colonne(tabella);
-        aggiungiId_ = salvaId;
         for (Colonna& c : cols) {
             const px::FieldDef& f = tabella.fields()[size_t(c.campo)];
             const fb::FieldInfo* trovata = nullptr;
@@ -571,15 +594,16 @@ ImportazionePx::Esito ImportazionePx::acquisisci(int id) {
                                 Prompter::YesNo) != Prompter::Answer::Yes)
             return Esito::NonAvviata;
         progress_->setPercent(0);
-        std::vector<Riga> righe;
-        aggiungiId_ = false;
-        const bool letto = leggi(tabella, cols, righe);
-        aggiungiId_ = salvaId;
-        if (!letto) return interrotta_ ? Esito::Interrotta : Esito::Fallita;
+        qint64 letti = 0;
         QString errore;
+        bool ok = controlla(tabella, cols, letti);
         fb::Transaction tr(*db_);
-        tr.start();
-        if (!carica(tr, nome, cols, righe, errore)) {
+        if (ok) {
+            tr.start();
+            ok = carica(tr, nome, cols, tabella, letti, errore);
+        }
+        if (!ok && !tr.active()) return interrotta_ ? Esito::Interrotta : Esito::Fallita;
+        if (!ok) {
             tr.rollback();
             righe_ = 0;
             return fallita(errore);

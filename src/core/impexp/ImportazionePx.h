@@ -4,10 +4,12 @@
 // version; "Importa" creates that table from the Paradox structure and fills it,
 // "Acq. Dati" fills a Firebird table that exists already.
 //
-// Both first read and convert every Paradox row, writing nothing, so that a value the
-// Firebird column cannot hold is reported before anything changes. Rows are bound as
-// typed values through the row loader, in one transaction with the date of the
-// acquisition; the first refused row stops the copy and undoes it whole.
+// Both first read every Paradox row, writing nothing, and convert each value whose
+// conversion can fail, so that a value the Firebird column cannot hold is reported before
+// anything changes; the rows are then read and converted again as they are loaded (held in
+// memory they would cost as much as the load). Rows are bound as typed values through the
+// row loader, in one transaction with the date of the acquisition; the first refused row
+// stops the copy and undoes it whole.
 //
 // A first import creates the table and loads it directly; on failure the new table is
 // dropped again. A re-import never risks the version that is there: the rows go first
@@ -108,13 +110,17 @@ private:
     // CREATE TABLE (with the key, constraint named or not) and, when asked, the indexes.
     QStringList ddl(const px::ParadoxTable& tabella, const std::vector<Colonna>& colonne,
                     const QString& nome, bool nomeVincolo, bool conIndici);
-    // Every row converted; false (after the message) on a value that does not convert
-    // or a stop.
-    bool leggi(px::ParadoxTable& tabella, const std::vector<Colonna>& colonne,
-               std::vector<Riga>& righe);
-    // Loads the rows in `tr`; false with the message to show (empty after a stop).
+    // The values of the current record, in column order.
+    void converti(const px::ParadoxTable& tabella, const std::vector<Colonna>& colonne,
+                  qint64 numero, Riga& riga) const;
+    // The first pass, writing nothing: every record read, and every value whose conversion
+    // depends on it converted; its record count. False (after the message) on a value that
+    // does not convert, or a stop.
+    bool controlla(px::ParadoxTable& tabella, const std::vector<Colonna>& colonne, qint64& righe);
+    // The second pass: every record converted again and loaded in `tr`; false with the
+    // message to show (empty after a stop).
     bool carica(fb::Transaction& tr, const QString& tabella, const std::vector<Colonna>& colonne,
-                const std::vector<Riga>& righe, QString& errore);
+                px::ParadoxTable& origine, qint64 totali, QString& errore);
     bool eseguiDdl(const QStringList& istruzioni, QString& errore);
     bool eliminaTabella(const QString& tabella, QString& errore);
     QString nomeAppoggio();
