@@ -296,6 +296,10 @@ bool ImportazionePx::controlla(px::ParadoxTable& t, const std::vector<Colonna>& 
         if (c.campo >= 0 && puoFallire(t.fields()[size_t(c.campo)].type)) daControllare.push_back(c.campo);
     const qint64 totali = t.recordCount();
     righe = 0;
+    if (daControllare.empty()) {  // every value converts: nothing to learn from a pass
+        righe = totali;
+        return true;
+    }
     for (t.first(); !t.eof(); t.next()) {
         ++righe;
         try {

@@ -5,7 +5,7 @@
 // "Acq. Dati" fills a Firebird table that exists already.
 //
 // Both first read every Paradox row, writing nothing, and convert each value whose
-// conversion can fail, so that a value the Firebird column cannot hold is reported before
+// conversion can fail (BCD numbers), so that a value the Firebird column cannot hold is reported before
 // anything changes; the rows are then read and converted again as they are loaded (held in
 // memory they would cost as much as the load). Rows are bound as typed values through the
 // row loader, in one transaction with the date of the acquisition; the first refused row
@@ -113,8 +113,8 @@ private:
     // The values of the current record, in column order.
     void converti(const px::ParadoxTable& tabella, const std::vector<Colonna>& colonne,
                   qint64 numero, Riga& riga) const;
-    // The first pass, writing nothing: every record read, and every value whose conversion
-    // depends on it converted; its record count. False (after the message) on a value that
+    // The first pass, writing nothing: every value whose conversion depends on it converted
+    // (no pass when there are none); the record count. False (after the message) on a value that
     // does not convert, or a stop.
     bool controlla(px::ParadoxTable& tabella, const std::vector<Colonna>& colonne, qint64& righe);
     // The second pass: every record converted again and loaded in `tr`; false with the
