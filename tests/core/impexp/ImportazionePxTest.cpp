@@ -458,4 +458,17 @@ TEST_F(ImportazionePxTest, MissingParadoxTableStopsTheImport) {
     EXPECT_EQ(i.registro().stato(*i.registro().record(id)), RegistroBde::Stato::DaAcquisire);
 }
 
+TEST_F(ImportazionePxTest, AStopDuringTheCopyLeavesNoTableBehind) {
+    pxtest::makeArt(cartella(), pxtest::artRows(400), "art.db");
+    test::StopAfterProgress ferma(30);
+    auto i = importazione(&ferma);
+    const int id = registra(i, "art.db", "ART");
+    p.answer(Answer::Yes);
+    EXPECT_EQ(i.importa(id), Esito::Interrotta);
+    EXPECT_EQ(p.messages(), (QStringList{"question: Confermare l'importazione?",
+                                         "warning: Elaborazione interrotta"}));
+    EXPECT_EQ(t.scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'ART'"), "0");
+    EXPECT_EQ(dataStobde(id), "-");
+}
+
 }  // namespace
