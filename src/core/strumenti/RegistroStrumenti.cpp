@@ -4,6 +4,7 @@
 #include "core/batch/ComandoDdl.h"
 #include "core/batch/ComandoDump.h"
 #include "core/batch/ComandoImportCsv.h"
+#include "core/batch/ComandoImportPx.h"
 #include "core/batch/ComandoImportTabelle.h"
 #include "core/batch/ComandoManut.h"
 #include "core/batch/ComandoQuery.h"
@@ -261,6 +262,22 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
                        "create e la conferma iniziale è data dal comando; --si/--no rispondono alle\n"
                        "altre domande.",
                    .esegui = EseguiComandoManut}},
+        // "Importa" of Import BDE (menu Query), without its window.
+        {.nome = "import-px", .menu = M::Nessuno, .voce = {},
+         .consenso = {},
+         .batch = {.comando = "import-px",
+                   .conValore = {"--db", "--file", "--tabella"},
+                   .senzaValore = {"--aggiungi-id", "--indici-secondari", "--si", "--no"},
+                   .sintassi = "import-px --db <database> --file <T.DB> [--tabella <NOME>]\n"
+                               "        [--aggiungi-id] [--indici-secondari] [--si|--no]",
+                   .descrizione =
+                       "Importa una tabella Paradox come \"Importa\" di \"Import BDE\": la registra in\n"
+                       "STOBDE se manca (nome --tabella, altrimenti il nome del file senza estensione,\n"
+                       "in maiuscolo), crea la tabella Firebird dalla sua struttura e ne copia i\n"
+                       "record. --si/--no rispondono alle altre domande (tabella già presente,\n"
+                       "importazione da rieffettuare). Esce con 0 se importata, 1 se rifiutata o\n"
+                       "fallita (la versione esistente resta intatta).",
+                   .esegui = EseguiComandoImportPx}},
     };
     // clang-format on
     return voci;

@@ -8,6 +8,7 @@
 #include "ui/impexp/TConvFileForm.h"
 #include "ui/impexp/TImpExpDbForm.h"
 #include "ui/impexp/TImpTabForm.h"
+#include "ui/impexp/TImportPXForm.h"
 #include "ui/maintenance/TCancellaTabelleTmpForm.h"
 #include "ui/maintenance/TManDBForm.h"
 #include "ui/maintenance/TManutSpecialiForm.h"
@@ -36,7 +37,7 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
     {"QueryGenerica1",
      ApriQueryGenerica},
     {"ImportBDE1",
-     nullptr},
+     ApriImportBDE},
     // Manutenzioni
     {"EditaTabelle1",
      ApriEditaTabelle},

@@ -67,7 +67,7 @@ TEST_F(MainForm, CaptionHintAndMenu) {
         {"Esci1", "Esci", true},
         {"StoricoQuery1", "Storico Query", true},
         {"QueryGenerica1", "&Query Generica", true},
-        {"ImportBDE1", "Import BDE", false},
+        {"ImportBDE1", "Import BDE", true},
         {"EditaTabelle1", "Edita Tabelle", true},
         {"ManutDB01", "ManutDB 0", true},
         {"ManutDB11", "ManutDB 1", true},
