@@ -40,6 +40,13 @@ int ModelloEditor::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant ModelloEditor::data(const QModelIndex& index, int role) const {
+    if (role == Qt::TextAlignmentRole && index.isValid() && editor_->haTabella()) {
+        // Numbers to the right, as every grid of the system shows them.
+        const int c = campo(index.column());
+        if (c >= 0 && editor_->dataset().fieldDefs()[size_t(c)].type.isNumeric())
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    }
     if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole)) return {};
     if (!editor_->haTabella()) return {};
     fb::Dataset& ds = editor_->dataset();

@@ -78,6 +78,12 @@ TFormEdTab::TFormEdTab(TTabForm& sessione, Prompter& prompter, QWidget* parent)
     modello_ = new ModelloEditor(*editor_, this);
     DBGrid1->setModel(modello_);
     DBGrid1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // One line per row; a title wider than its capped column loses its end, never its
+    // beginning.
+    DBGrid1->setWordWrap(false);
+    DBGrid1->verticalHeader()->setDefaultSectionSize(DBGrid1->fontMetrics().height() + 6);
+    DBGrid1->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    DBGrid1->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     l->addWidget(DBGrid1, 1);
     Panel2 = new QLabel(this);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -135,6 +141,7 @@ void TFormEdTab::aggiorna() {
         DBGrid1->setCurrentIndex(modello_->index(corrente.row(), corrente.column()));
     Panel2->setText(editor_->stato());
     const bool tabella = editor_->haTabella();
+    if (tabella && editor_->tabella() != tabellaDimensionata_) impostaLarghezze();
     for (QWidget* w : std::initializer_list<QWidget*>{ButtonAnnullaFiltro, ButtonFiltro, ButtonF3, ButtonF5,
                                                       ButtonQuery})
         w->setEnabled(tabella);
@@ -147,6 +154,29 @@ void TFormEdTab::aggiorna() {
         for (const QString& campo : editor_->campiMemo())
             connect(PopupMemo->addAction(QStringLiteral("Edita campo ") + campo), &QAction::triggered, this,
                     [this, campo] { EditaCampo(campo); });
+}
+
+// Each column as wide as its field's values and its title, capped at 40 characters.
+void TFormEdTab::impostaLarghezze() {
+    constexpr int kMassimaCaratteri = 40;
+    const QFontMetrics celle(DBGrid1->font());
+    const QFontMetrics titoli(DBGrid1->horizontalHeader()->font());
+    const int carattere = celle.horizontalAdvance(u'0');
+    const int margine = 2 * DBGrid1->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+    const auto& campi = editor_->dataset().fieldDefs();
+    for (int col = 0; col < modello_->columnCount(); ++col) {
+        const int c = modello_->campo(col);
+        if (c < 0) continue;
+        const fb::FieldDef& f = campi[size_t(c)];
+        int caratteri = f.displayWidth > 0 ? f.displayWidth : f.size;
+        if (f.type.isBlob()) caratteri = 8;
+        else if (f.type.isNumeric() && caratteri <= 0) caratteri = 12;
+        else if (caratteri <= 0) caratteri = 10;  // dates and times
+        const int titolo = titoli.horizontalAdvance(modello_->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString());
+        const int larghezza = std::max(std::min(caratteri, kMassimaCaratteri) * carattere, titolo) + margine;
+        DBGrid1->setColumnWidth(col, std::min(larghezza, kMassimaCaratteri * carattere + margine));
+    }
+    tabellaDimensionata_ = editor_->tabella();
 }
 
 int TFormEdTab::colonnaCorrente() const { return modello_->campo(DBGrid1->currentIndex().column()); }

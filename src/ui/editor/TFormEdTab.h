@@ -70,7 +70,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    QString tabellaDimensionata_;  // the table whose columns were last sized
     void aggiorna();  // grid, status line, enabled states, pop-up
+    void impostaLarghezze();
     int colonnaCorrente() const;  // the dataset's field of the grid's current column
     TTabForm* sessione_;
     Prompter* prompter_;

@@ -17,6 +17,9 @@
 #include <QTest>
 
 #include "../../core/common/QtPrinters.h"
+#include <QHeaderView>
+#include <QTableView>
+
 #include "../common/SessioneDemo.h"
 #include "../common/UiTestApp.h"
 #include "core/editor/EditorTabella.h"
@@ -135,6 +138,27 @@ TEST_F(FormEdTabTest, CaptionsStatesAndTheStatusLineFollowTheTable) {
     EXPECT_EQ(g.windowTitle(), "Genera progressivo");
     EXPECT_EQ(g.EditProgressivo->text(), "1");
     EXPECT_EQ(g.ComboCampo->count(), 0);  // no numeric field outside the key
+}
+
+TEST_F(FormEdTabTest, ColumnsShowTheirWholeTitleAndNumbersStandRight) {
+    esegui("CREATE TABLE PREZZI (ID INTEGER NOT NULL PRIMARY KEY, DESCRIZIONE_ESTESA_ARTICOLO "
+           "VARCHAR(2), PREZZO NUMERIC(15,2), NOTE VARCHAR(200))");
+    esegui("INSERT INTO PREZZI VALUES (1, 'AB', 12.5, 'x')");
+    TFormEdTab f(*sessione, p);
+    f.show();
+    ASSERT_TRUE(f.ImpostaTabella("PREZZI"));
+    ModelloEditor& m = f.modello();
+    const QFontMetrics titoli(f.DBGrid1->horizontalHeader()->font());
+    for (int c = 0; c < m.columnCount(); ++c) {
+        const QString titolo = m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString();
+        EXPECT_GE(f.DBGrid1->columnWidth(c), titoli.horizontalAdvance(titolo)) << titolo.toStdString();
+    }
+    // A long text column is capped; the grid keeps one line per row.
+    EXPECT_LT(f.DBGrid1->columnWidth(3), f.DBGrid1->fontMetrics().horizontalAdvance(QString(60, u'0')));
+    EXPECT_FALSE(f.DBGrid1->wordWrap());
+    EXPECT_EQ(m.data(m.index(0, 2), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_EQ(m.data(m.index(0, 0), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    EXPECT_FALSE(m.data(m.index(0, 1), Qt::TextAlignmentRole).isValid());
 }
 
 TEST_F(FormEdTabTest, TheListAndTheImportWindow) {
