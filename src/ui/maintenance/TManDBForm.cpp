@@ -101,7 +101,9 @@ TManDBForm::TManDBForm(TTabForm& sessione, Prompter& prompter, int modo, QWidget
     campi->addWidget(ButtonDDL, 5, 1);
     campi->addWidget(new QLabel(QStringLiteral("Istruzioni concatenate:"), this), 6, 0);
     campi->addWidget(EditConcatenate, 6, 1, 1, 3);
-    layout->addLayout(campi);
+    // The comment is a few lines; the SQL and the list share the rest.
+    MemoCommento->setMaximumHeight(MemoCommento->fontMetrics().lineSpacing() * 5 + 12);
+    layout->addLayout(campi, 2);
 
     Grid = new QTableWidget(0, cColonne, this);
     Grid->setHorizontalHeaderLabels({"CODICE", "TABELLA", "DATACREAZIONEISTRUZIONE", "TIPOISTRUZIONE",
@@ -110,7 +112,20 @@ TManDBForm::TManDBForm(TTabForm& sessione, Prompter& prompter, int modo, QWidget
     Grid->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->verticalHeader()->hide();
-    layout->addWidget(Grid, 1);
+    Grid->setWordWrap(false);
+    // Titles whole where they fit, else cut at their end, never at both.
+    Grid->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Grid->horizontalHeader()->setTextElideMode(Qt::ElideRight);
+    {
+        const QFontMetrics fm(Grid->horizontalHeader()->font());
+        const int carattere = Grid->fontMetrics().horizontalAdvance(u'0');
+        const int caratteri[cColonne] = {6, 20, 0, 16, 30, 24, 24, 2};
+        for (int c = 0; c < cColonne; ++c)
+            Grid->setColumnWidth(
+                c, std::max(caratteri[c] * carattere,
+                            fm.horizontalAdvance(Grid->horizontalHeaderItem(c)->text())) + 16);
+    }
+    layout->addWidget(Grid, 3);
     ProgressBar1 = new QProgressBar(this);
     ProgressBar1->setRange(0, 100);
     LabelElaborazione = new QLabel(QStringLiteral("Elaborazione in corso ..."), this);
