@@ -13,7 +13,6 @@
 #include <QHorizontalPercentBarSeries>
 #include <QHorizontalStackedBarSeries>
 #include <QLegendMarker>
-#include <QLocale>
 #include <QLineSeries>
 #include <QPainter>
 #include <QPercentBarSeries>
