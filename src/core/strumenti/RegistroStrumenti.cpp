@@ -1,5 +1,6 @@
 #include "core/strumenti/RegistroStrumenti.h"
 
+#include "core/batch/ComandoCompara.h"
 #include "core/batch/ComandoConverti.h"
 #include "core/batch/ComandoDdl.h"
 #include "core/batch/ComandoDump.h"
@@ -261,6 +262,19 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
                        "create e la conferma iniziale è data dal comando; --si/--no rispondono alle\n"
                        "altre domande.",
                    .esegui = EseguiComandoManut}},
+        {.nome = "compara", .menu = M::Nessuno, .voce = {},
+         .consenso = {},
+         .batch = {.comando = "compara",
+                   .conValore = {"--db", "--tabella", "--con", "--campi", "--conferma"},
+                   .sintassi = "compara --db <database> --tabella <tabella> --con <[database:]tabella>\n"
+                               "        --campi <campo,...> [--conferma <campo,...>]",
+                   .descrizione =
+                       "Scrive come sql i record della tabella senza corrispondenza nella tabella di\n"
+                       "--con (nel database indicato prima dell'ultimo \":\", altrimenti in --db): un\n"
+                       "record corrisponde quando i --campi hanno gli stessi valori. Con --conferma\n"
+                       "esce anche una volta per ogni corrispondenza con quei campi vuoti, come\n"
+                       "\"Comparazione Tabelle\". Non crea nulla in alcun database.",
+                   .esegui = EseguiComandoCompara}},
     };
     // clang-format on
     return voci;
