@@ -283,8 +283,12 @@ ComparazioneTabelle::Esito ComparazioneTabelle::confronta(const RichiestaCompara
 
     fb::Statement& riportata = r.dellaComparazione ? b : a;
     fb::Statement& altra = r.dellaComparazione ? a : b;
-    for (const fb::FieldInfo& f : riportata.fieldInfos())
+    tipi_.clear();
+    for (const fb::FieldInfo& f : riportata.fieldInfos()) {
         colonne_ << QString::fromStdString(f.alias.empty() ? f.name : f.alias);
+        tipi_.push_back(f.type);
+    }
+    if (primaDelleRighe_) primaDelleRighe_();
 
     // The other side, hashed by its comparison values.
     std::unordered_map<std::string, Conteggio> mappa;

@@ -24,6 +24,7 @@
 #include <functional>
 #include <vector>
 
+#include "fb/Kind.h"
 #include "fb/Value.h"
 
 namespace fb {
@@ -62,7 +63,11 @@ public:
 
     // The column names of the reported side, set by confronta() before the first row.
     const QStringList& colonne() const { return colonne_; }
-    // The reported side's column names and types as the server describes them.
+    // The reported side's column types, in the same order.
+    const std::vector<fb::ColumnType>& tipi() const { return tipi_; }
+    // Called once the structures are checked, before any row is read: where the rows
+    // go can be made ready from colonne() and tipi().
+    void setPrimaDelleRighe(std::function<void()> f) { primaDelleRighe_ = std::move(f); }
     // Server errors are thrown as fb::Error; an unknown field name too.
     Esito confronta(const RichiestaComparazione& richiesta, const Uscita& uscita);
     // Rows emitted by the last comparison (counting repetitions).
@@ -73,6 +78,8 @@ private:
     fb::Database* c_;
     Progress* progress_;
     QStringList colonne_;
+    std::vector<fb::ColumnType> tipi_;
+    std::function<void()> primaDelleRighe_;
     qint64 righe_ = 0;
 };
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "core/compare/ComparazioneTabelle.h"
+#include "core/compare/TabellaComparazione.h"
 #include "fb/Statement.h"
 #include "fb/Transaction.h"
 #include "fb/TransactionOptions.h"
@@ -181,6 +182,60 @@ TEST(ComparazioneTabelle, RefusesTablesWithFieldsInAnotherOrder) {
     EXPECT_TRUE(ComparazioneTabelle::tracciatiUguali(d.db(), "T", d.db(), "T"));
     confronta(d.db(), d.db(), {"T", "T2", {"A"}, {}, false},
               ComparazioneTabelle::Esito::TracciatiDiversi);
+}
+
+TEST(TabellaComparazione, HoldsTheResultAndOnlyMarkedTablesAreDropped) {
+    qgtest::TempDatabase d;
+    d.exec("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, N NUMERIC(15,2), S VARCHAR(8));\n"
+           "CREATE TABLE T2 (ID INTEGER NOT NULL, N NUMERIC(15,2), S VARCHAR(8));\n"
+           "INSERT INTO T VALUES (1, 1.25, 'O''Brien');\nINSERT INTO T VALUES (2, NULL, 'b');\n"
+           "INSERT INTO T2 VALUES (2, 0, 'x');\n"
+           "CREATE TABLE TMP_CMP_999999 (X INTEGER);\nCREATE TABLE CLIXX (X INTEGER);\n"
+           "CREATE TABLE RISCOMP (X INTEGER);\n");
+    TestProgress progress;
+    const RichiestaComparazione r{"T", "T2", {"ID"}, {"ID"}, false};
+
+    // A comparison made by another attachment that ended without cleaning up.
+    QString orfana;
+    {
+        auto altra = d.attachAgain();
+        ASSERT_EQ(TabellaComparazione::crea(*altra, *altra, r, progress, orfana),
+                  ComparazioneTabelle::Esito::Completata);
+        EXPECT_EQ(orfana, TabellaComparazione::nome(*altra));
+    }
+    QString tabella;
+    ASSERT_EQ(TabellaComparazione::crea(d.db(), d.db(), r, progress, tabella),
+              ComparazioneTabelle::Esito::Completata);
+    EXPECT_EQ(tabella, TabellaComparazione::nome(d.db()));
+    EXPECT_NE(tabella, orfana);
+    EXPECT_EQ(d.scalar("SELECT LIST(ID || ':' || N || ':' || S) FROM " + tabella.toStdString()),
+              "1:1.25:O'Brien");
+    EXPECT_EQ(d.scalar("SELECT RDB$FIELD_SCALE FROM RDB$RELATION_FIELDS RF JOIN RDB$FIELDS F ON "
+                       "F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE WHERE RF.RDB$RELATION_NAME = '" +
+                       tabella.toStdString() + "' AND RF.RDB$FIELD_NAME = 'N'"),
+              "-2");
+    EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '" +
+                       orfana.toStdString() + "'"),
+              "0");
+
+    // Unmarked tables are never dropped, whatever their name.
+    EXPECT_FALSE(TabellaComparazione::elimina(d.db(), "TMP_CMP_999999"));
+    EXPECT_FALSE(TabellaComparazione::elimina(d.db(), "CLIXX"));
+    EXPECT_TRUE(TabellaComparazione::elimina(d.db(), tabella));
+    EXPECT_EQ(d.scalar("SELECT LIST(TRIM(RDB$RELATION_NAME)) FROM (SELECT RDB$RELATION_NAME FROM "
+                       "RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0 ORDER BY 1)"),
+              "CLIXX,RISCOMP,T,T2,TMP_CMP_999999");
+}
+
+TEST(TabellaComparazione, LeavesNothingWhenTheStructuresDiffer) {
+    qgtest::TempDatabase d;
+    d.exec("CREATE TABLE T (A INTEGER, B INTEGER);\nCREATE TABLE T2 (B INTEGER, A INTEGER);\n");
+    TestProgress progress;
+    QString tabella = "x";
+    EXPECT_EQ(TabellaComparazione::crea(d.db(), d.db(), {"T", "T2", {"A"}, {}, false}, progress, tabella),
+              ComparazioneTabelle::Esito::TracciatiDiversi);
+    EXPECT_EQ(tabella, "");
+    EXPECT_EQ(d.scalar("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$SYSTEM_FLAG = 0"), "2");
 }
 
 class BatchComparaTest : public ::testing::Test {
