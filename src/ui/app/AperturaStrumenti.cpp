@@ -4,6 +4,7 @@
 
 #include "ui/app/TInfoForm.h"
 #include "ui/app/TStatusForm.h"
+#include "ui/compare/TCompForm.h"
 #include "ui/impexp/TConvFileForm.h"
 #include "ui/impexp/TImpExpDbForm.h"
 #include "ui/impexp/TImpTabForm.h"
@@ -53,7 +54,7 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
      ApriManutenzioneSpeciali},
     // Elaborazioni
     {"ComparazioneTabelle1",
-     nullptr},
+     ApriComparazioneTabelle},
     {"ImportExport1",
      ApriImportExport},
     {"Archiviazione1",

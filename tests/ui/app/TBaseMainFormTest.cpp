@@ -75,7 +75,7 @@ TEST_F(MainForm, CaptionHintAndMenu) {
         {"SQL1", "SQL", true},
         {"ImportTabelle1", "Import Tabelle", true},
         {"Manutenzionespeciali1", "Manutenzione speciali", true},
-        {"ComparazioneTabelle1", "Comparazione Tabelle", false},
+        {"ComparazioneTabelle1", "Comparazione Tabelle", true},
         {"ImportExport1", "Import / Export", true},
         {"Archiviazione1", "Archiviazione", false},
         {"Conversioni1", "Conversioni", true},
