@@ -4,6 +4,7 @@
 
 #include "ui/app/TInfoForm.h"
 #include "ui/app/TStatusForm.h"
+#include "ui/archivio/TArchivForm.h"
 #include "ui/compare/TCompForm.h"
 #include "ui/impexp/TConvFileForm.h"
 #include "ui/impexp/TImpExpDbForm.h"
@@ -58,7 +59,7 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
     {"ImportExport1",
      ApriImportExport},
     {"Archiviazione1",
-     nullptr},
+     ApriArchiviazione},
     {"Conversioni1",
      ApriConversioni},
     {"ImportCSV1",

@@ -77,7 +77,7 @@ TEST_F(MainForm, CaptionHintAndMenu) {
         {"Manutenzionespeciali1", "Manutenzione speciali", true},
         {"ComparazioneTabelle1", "Comparazione Tabelle", true},
         {"ImportExport1", "Import / Export", true},
-        {"Archiviazione1", "Archiviazione", false},
+        {"Archiviazione1", "Archiviazione", true},
         {"Conversioni1", "Conversioni", true},
         {"ImportCSV1", "Import CSV", true},
         {"AggiornamentidaFDBaBDE1", "Aggiornamenti da FDB a BDE", false},
