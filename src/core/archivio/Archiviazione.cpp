@@ -138,7 +138,10 @@ Archiviazione::Esito Archiviazione::archivia(const QStringList& scelte, bool cop
             problemi = true;
             continue;
         }
-        if (s->campi.size() != d->campi.size()) {
+        bool stessiNomi = s->campi.size() == d->campi.size();
+        for (size_t i = 0; stessiNomi && i < s->campi.size(); ++i)
+            stessiNomi = s->campi[i].nome == d->campi[i].nome;
+        if (!stessiNomi) {
             memo_(QStringLiteral("La tabella ") + t.nome + QStringLiteral(" ha una ") +
                   QStringLiteral("corrispondente con un tracciato diverso"));
             problemi = true;
@@ -155,7 +158,7 @@ Archiviazione::Esito Archiviazione::archivia(const QStringList& scelte, bool cop
                 ta = QStringLiteral("?");
                 tb = QStringLiteral("!");
             }
-            if (a.nome != b.nome || a.tipo.colonna.kind != b.tipo.colonna.kind) {
+            if (a.tipo.colonna.kind != b.tipo.colonna.kind) {
                 memo_(QStringLiteral("Il campo ") + a.nome + QStringLiteral(" della tabella ") + t.nome +
                       QStringLiteral(" ha il corrispondente di destinazione di tipo diverso"));
                 problemi = true;

@@ -110,6 +110,8 @@ TEST_F(ArchiviazioneTest, StopsBeforeAnyChange) {
          "Il campo NOME della tabella A ha il corrispondente di destinazione di tipo diverso"},
         {"CREATE TABLE A (ID INTEGER NOT NULL PRIMARY KEY, FLAGARCHIVIAZIONE SMALLINT);\n",
          "La tabella A ha una corrispondente con un tracciato diverso"},
+        {"CREATE TABLE A (ID INTEGER NOT NULL PRIMARY KEY, NOMI VARCHAR(20), FLAGARCHIVIAZIONE SMALLINT);\n",
+         "La tabella A ha una corrispondente con un tracciato diverso"},
         {"CREATE TABLE Z (ID INTEGER);\n", "La tabella A non ha una corrispondente"},
     };
     for (const Caso& k : casi) {
