@@ -1,5 +1,7 @@
 #include "core/strumenti/RegistroStrumenti.h"
 
+#include "core/batch/ComandoArchivia.h"
+#include "core/batch/ComandoCompara.h"
 #include "core/batch/ComandoConverti.h"
 #include "core/batch/ComandoDdl.h"
 #include "core/batch/ComandoDump.h"
@@ -278,6 +280,33 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
                        "importazione da rieffettuare). Esce con 0 se importata, 1 se rifiutata o\n"
                        "fallita (la versione esistente resta intatta).",
                    .esegui = EseguiComandoImportPx}},
+        {.nome = "compara", .menu = M::Nessuno, .voce = {},
+         .consenso = {},
+         .batch = {.comando = "compara",
+                   .conValore = {"--db", "--tabella", "--con", "--campi", "--conferma"},
+                   .sintassi = "compara --db <database> --tabella <tabella> --con <[database:]tabella>\n"
+                               "        --campi <campo,...> [--conferma <campo,...>]",
+                   .descrizione =
+                       "Scrive come sql i record della tabella senza corrispondenza nella tabella di\n"
+                       "--con (nel database indicato prima dell'ultimo \":\", altrimenti in --db): un\n"
+                       "record corrisponde quando i --campi hanno gli stessi valori. Con --conferma\n"
+                       "esce anche una volta per ogni corrispondenza con quei campi vuoti, come\n"
+                       "\"Comparazione Tabelle\". Non crea nulla in alcun database.",
+                   .esegui = EseguiComandoCompara}},
+        {.nome = "archivia", .menu = M::Nessuno, .voce = {},
+         .consenso = {},
+         .batch = {.comando = "archivia",
+                   .conValore = {"--db", "--a", "--tabella"},
+                   .ripetibili = {"--tabella"},
+                   .senzaValore = {"--copia"},
+                   .sintassi = "archivia --db <database> --a <database> [--tabella <tabella>]... [--copia]",
+                   .descrizione =
+                       "Come \"Archiviazione\": i record con FLAGARCHIVIAZIONE \"1\" delle tabelle\n"
+                       "indicate (o di tutte quelle che hanno il campo) passano nel database --a e sono\n"
+                       "eliminati dal database --db, quelli con \"2\" sono copiati; con --copia anche\n"
+                       "quelli con \"1\" sono solo copiati. Il comando è la conferma; le informazioni\n"
+                       "vanno su standard output; esce con 1 se un record non passa o l'analisi si ferma.",
+                   .esegui = EseguiComandoArchivia}},
     };
     // clang-format on
     return voci;

@@ -5,6 +5,8 @@
 #include "ui/app/TInfoForm.h"
 #include "ui/app/TStatusForm.h"
 #include "ui/editor/TFormEdTab.h"
+#include "ui/archivio/TArchivForm.h"
+#include "ui/compare/TCompForm.h"
 #include "ui/impexp/TConvFileForm.h"
 #include "ui/impexp/TImpExpDbForm.h"
 #include "ui/impexp/TImpTabForm.h"
@@ -55,11 +57,11 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
      ApriManutenzioneSpeciali},
     // Elaborazioni
     {"ComparazioneTabelle1",
-     nullptr},
+     ApriComparazioneTabelle},
     {"ImportExport1",
      ApriImportExport},
     {"Archiviazione1",
-     nullptr},
+     ApriArchiviazione},
     {"Conversioni1",
      ApriConversioni},
     {"ImportCSV1",
