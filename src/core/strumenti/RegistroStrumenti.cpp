@@ -9,6 +9,7 @@
 #include "core/batch/ComandoQuery.h"
 #include "core/batch/ComandoSql.h"
 #include "core/batch/ComandoTravaso.h"
+#include "core/batch/ComandoSincro.h"
 #include "core/batch/ComandoXml.h"
 
 namespace qg {
@@ -203,7 +204,16 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
         {.nome = "Ricalcolaselettivitindici1", .menu = M::Elaborazioni, .voce = "Ricalcola selettività indici",
          .consenso = {}},
         {.nome = "Sincrodatabase1", .menu = M::Elaborazioni, .voce = "Sincro database",
-         .consenso = C::E("STOAGGSINCRODBFAST")},
+         .consenso = C::E("STOAGGSINCRODBFAST"),
+         .batch = {.comando = "sincro",
+                   .conValore = {"--db", "--lavoro"},
+                   .sintassi = "sincro --db <database> --lavoro <codice o titolo>",
+                   .descrizione =
+                       "Esegue l'elaborazione di \"Sincro database\" con quel CODICE o TITOLO: la\n"
+                       "controlla e copia nella tabella destinazione i record dell'origine la cui\n"
+                       "chiave primaria manca; i record presenti non cambiano. Esce con 1 se\n"
+                       "l'elaborazione non c'è, non è eseguibile o fallisce (nulla viene copiato).",
+                   .esegui = EseguiComandoSincro}},
         // ------------------------------------------------------------ Impostazioni
         {.nome = "Classificazioni11", .menu = M::Impostazioni, .voce = "Classificazioni 1",
          .consenso = {}},
