@@ -10,6 +10,7 @@
 #include "core/batch/ComandoSql.h"
 #include "core/batch/ComandoTravaso.h"
 #include "core/batch/ComandoSincro.h"
+#include "core/batch/ComandoAggiorna.h"
 #include "core/batch/ComandoXml.h"
 
 namespace qg {
@@ -170,7 +171,18 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
         {.nome = "AggiornamentidaFDBaBDE1", .menu = M::Elaborazioni, .voce = "Aggiornamenti da FDB a BDE",
          .consenso = C::E("STOAGGFDBBDE")},
         {.nome = "AggiornamentidaFDBaFDB1", .menu = M::Elaborazioni, .voce = "Aggiornamenti da FDB a FDB",
-         .consenso = C::E("STOAGGFDBFDB")},
+         .consenso = C::E("STOAGGFDBFDB"),
+         .batch = {.comando = "aggiorna",
+                   .conValore = {"--db", "--script"},
+                   .senzaValore = {"--si", "--no"},
+                   .sintassi = "aggiorna --db <database> --script <file> [--si|--no]",
+                   .descrizione =
+                       "Esegue un aggiornamento di \"Aggiornamenti da FDB a FDB\" descritto nel file:\n"
+                       "prima riga [STOAGGFDBFDB], poi NOMETABELLAFDB1=, ARCHIVIOTABELLAFDB2=,\n"
+                       "NOMETABELLAFDB2= (e IGNORACONTROLLO=SI), poi [SCRIPT] e lo script. L'origine\n"
+                       "è --db. --si risponde a \"Continuare lo stesso?\". Il registro va su standard\n"
+                       "output; esce con 1 per una segnalazione bloccante o un record fallito.",
+                   .esegui = EseguiComandoAggiorna}},
         {.nome = "TravasoTabelle1", .menu = M::Elaborazioni, .voce = "Travaso Tabelle",
          .consenso = {},
          .batch = {.comando = "travaso",
