@@ -17,6 +17,7 @@
 #include "ui/tables/TStoSQL.h"
 #include "ui/transfer/TDumpDataForm.h"
 #include "ui/transfer/TTravGenForm.h"
+#include "ui/transfer/TAggSincroDBFastForm.h"
 
 namespace qg {
 
@@ -75,7 +76,7 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
     {"EliminatabelleTMP1",
      ApriEliminaTabelleTmp},
     {"Sincrodatabase1",
-     nullptr},
+     ApriSincroDatabase},
     // Impostazioni
     {"Classificazioni11",
      ApriClassificazioni1},
