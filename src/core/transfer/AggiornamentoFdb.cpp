@@ -161,9 +161,9 @@ AggiornamentoFdbFdb::AggiornamentoFdbFdb(fb::Database& origine, fb::Database& de
     : o_(&origine), d_(&destinazione), prompter_(&prompter), progress_(&progress),
       registro_(std::move(registro)) {}
 
-ControlloScript AggiornamentoFdbFdb::controlla(const LavoroAggFdbFdb& l) {
-    using E = ControlloScript::Esito;
-    auto blocca = [](const QString& s) { return ControlloScript{E::Bloccante, s}; };
+ControlloAggiornamento AggiornamentoFdbFdb::controlla(const LavoroAggFdbFdb& l) {
+    using E = ControlloAggiornamento::Esito;
+    auto blocca = [](const QString& s) { return ControlloAggiornamento{E::Bloccante, s}; };
     script_ = {};
     generatore_.clear();
     if (l.script.trimmed().isEmpty()) return blocca(QStringLiteral("Non è stato scritto uno script"));
@@ -253,12 +253,12 @@ ControlloScript AggiornamentoFdbFdb::controlla(const LavoroAggFdbFdb& l) {
 AggiornamentoFdbFdb::Esito AggiornamentoFdbFdb::esegui(const LavoroAggFdbFdb& l) {
     conteggi_ = {};
     log(QStringLiteral("Inizio controllo validità script..."));
-    const ControlloScript c = controlla(l);
-    if (c.esito == ControlloScript::Esito::Bloccante) {
+    const ControlloAggiornamento c = controlla(l);
+    if (c.esito == ControlloAggiornamento::Esito::Bloccante) {
         log(c.segnalazione);
         return Esito::NonEseguita;
     }
-    if (c.esito == ControlloScript::Esito::NonBloccante) {
+    if (c.esito == ControlloAggiornamento::Esito::NonBloccante) {
         log(c.segnalazione);
         if (prompter_->question(QStringLiteral("Attenzione:\r\r") + c.segnalazione +
                                     QStringLiteral("\r\rContinuare lo stesso?"),

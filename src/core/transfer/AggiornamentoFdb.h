@@ -48,7 +48,7 @@ inline const QString kErroreCreaTabellaAggFdbFdb =
     QStringLiteral("Errore interno di CREATE: impossibile creare la tabella STOAGGFDBFDB");
 
 // The outcome of the script check.
-struct ControlloScript {
+struct ControlloAggiornamento {
     enum class Esito { Corretto, NonBloccante, Bloccante };
     Esito esito = Esito::Corretto;
     QString segnalazione;
@@ -67,7 +67,7 @@ public:
                         Progress& progress, std::function<void(const QString&)> registro);
 
     // The script check (A) on `lavoro`; the parsed script is kept for the run.
-    ControlloScript controlla(const LavoroAggFdbFdb& lavoro);
+    ControlloAggiornamento controlla(const LavoroAggFdbFdb& lavoro);
     // The run (B) of `lavoro`: the check, the question on a non-blocking finding
     // ("Continuare lo stesso?"), the rows, the recalculations, the commit, the counters.
     Esito esegui(const LavoroAggFdbFdb& lavoro);

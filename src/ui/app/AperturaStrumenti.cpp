@@ -18,6 +18,7 @@
 #include "ui/transfer/TDumpDataForm.h"
 #include "ui/transfer/TTravGenForm.h"
 #include "ui/transfer/TAggSincroDBFastForm.h"
+#include "ui/transfer/TAggFDBFDBForm.h"
 
 namespace qg {
 
@@ -68,7 +69,7 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
     {"AggiornamentidaFDBaBDE1",
      nullptr},
     {"AggiornamentidaFDBaFDB1",
-     nullptr},
+     ApriAggiornamentiFdbFdb},
     {"TravasoTabelle1",
      ApriTravasoTabelle},
     {"TravasoGeneratori1",

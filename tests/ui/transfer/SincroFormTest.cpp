@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -12,6 +14,7 @@
 #include "../common/UiTestApp.h"
 #include "support/ScriptedPrompter.h"
 #include "support/TempDatabase.h"
+#include "ui/transfer/TAggFDBFDBForm.h"
 #include "ui/transfer/TAggSincroDBFastForm.h"
 
 using namespace qg;
@@ -81,6 +84,64 @@ TEST_F(SincroFormTest, AJobIsStoredInEditModeAndRun) {
     EXPECT_EQ(f.lavori().size(), 0u);
     f.EliminaClick();
     EXPECT_EQ(p.messages().last(), "info: Non ci sono record da cancellare!");
+}
+
+}  // namespace
+
+
+
+
+
+namespace {
+
+TEST_F(SincroFormTest, AnUpdateJobIsCheckedOnSaveAndRunIntoTheLog) {
+
+    TAggFDBFDBForm f(*demo.sessione, p);
+    EXPECT_EQ(f.windowTitle(), "Aggiornamenti da FDB a FDB - Ditta: " + demo.sessione->NomeProgetto);
+    EXPECT_EQ(f.LabelRaccomandazione->text(), "Raccomandazione:\nOgni istruzione\nva sviluppata\nsu una sola riga");
+    EXPECT_FALSE(f.MemoScript->isEnabled());
+    f.ElaboraClick();
+    f.NuovoClick();
+    EXPECT_EQ(f.EditCodice->text(), "1");
+    EXPECT_FALSE(f.ButtonElabora->isEnabled());
+    // The origin is the company database: a table of its own, read by the run.
+    fb::Transaction& tr = demo.sessione->IBTransaction1();
+    {
+        fb::Statement st(demo.sessione->IBDatabase1(), tr);
+        st.setSql("CREATE TABLE ORIG (CODICE INTEGER NOT NULL PRIMARY KEY, DESCR VARCHAR(10))");
+        st.execute();
+        tr.commitRetaining();
+        fb::Statement ins(demo.sessione->IBDatabase1(), tr);
+        ins.setSql("INSERT INTO ORIG VALUES (7, 'sette')");
+        ins.execute();
+        tr.commitRetaining();
+    }
+    f.EditTabellaOrigine->setText("ORIG");
+    f.EditArchivioDestinazione->setText(QString::fromStdString(d.path()));
+    f.EditTabellaDestinazione->setText("T");
+    f.MemoScript->setPlainText("NOME=DESCR\n(AGGIUNGI=SI)\n");
+    p.answer(Answer::No);
+    f.MemorizzaClick();
+    EXPECT_TRUE(f.modoModifica());
+    f.MemoScript->setPlainText("ID=CODICE\nNOME=DESCR\n(AGGIUNGI=SI)\n");
+    f.MemorizzaClick();
+    EXPECT_FALSE(f.modoModifica());
+    ASSERT_EQ(f.lavori().size(), 1u);
+    f.ControlloClick();
+    p.answer(Answer::Yes);
+    f.ElaboraClick();
+    EXPECT_EQ(p.messages(),
+              (QStringList{"warning: La tabella è vuota: si prega di inserire almeno un record",
+                           "question: Segnalazioni bloccanti:\r\rScript incompleto: non è stato coinvolto nessun "
+                           "campo chiave nelle assegnazioni o in alternativa non risulta implementato un locate "
+                           "secondario\r\rSalvare comunque le modifiche?",
+                           "info: Lo script è formalmente corretto", "question: Eseguire l'elaborazione?"}));
+    EXPECT_TRUE(f.MemoLog->toPlainText().contains("Record aggiunti: 1")) << f.MemoLog->toPlainText().toStdString();
+    EXPECT_EQ(d.scalar("SELECT LIST(ID || NOME) FROM T"), "7sette");
+
+    THelpAggFDBFDBForm help(demo.sessione->NomeProgetto);
+    EXPECT_EQ(help.windowTitle(), "Help sintassi script - Ditta: " + demo.sessione->NomeProgetto);
+    EXPECT_TRUE(help.Memo->toPlainText().contains("PopolaConGeneratore=NomeCampoTab2;NomeGeneratore"));
 }
 
 }  // namespace
