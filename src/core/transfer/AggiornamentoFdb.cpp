@@ -313,8 +313,15 @@ AggiornamentoFdbFdb::Esito AggiornamentoFdbFdb::esegui(const LavoroAggFdbFdb& l)
         colonneInsert << q(trova(colonneD_, s.campoGeneratore));
         valoriInsert << QStringLiteral("GEN_ID(") + q(generatore_) + QStringLiteral(", 1)");
     }
+    // The UPDATE sets the columns it does not match on (those it matches keep their
+    // value); all of them when every column is matched.
+    std::vector<size_t> daImpostare;
+    for (int i = 0; i < nomi.size(); ++i)
+        if (!cerca.contains(nomi[i])) daImpostare.push_back(size_t(i));
+    if (daImpostare.empty())
+        for (int i = 0; i < nomi.size(); ++i) daImpostare.push_back(size_t(i));
+    for (size_t i : daImpostare) imposta << q(nomi[int(i)]) + QStringLiteral(" = ?");
     for (const QString& n : nomi) {
-        imposta << q(n) + QStringLiteral(" = ?");
         colonneInsert << q(n);
         valoriInsert << QStringLiteral("?");
     }
@@ -354,8 +361,10 @@ AggiornamentoFdbFdb::Esito AggiornamentoFdbFdb::esegui(const LavoroAggFdbFdb& l)
         }
         fb::Statement cercaSt(*d_, scrittura), aggiornaSt(*d_, scrittura), aggiungiSt(*d_, scrittura);
         for (auto* st : {&cercaSt, &aggiornaSt, &aggiungiSt}) st->setParamCheck(false);
-        cercaSt.setSql(sql(ricerca));
-        cercaSt.prepare();
+        if (!s.aggiorna() || !filtriD.empty()) {
+            cercaSt.setSql(sql(ricerca));
+            cercaSt.prepare();
+        }
         if (s.aggiorna()) {
             aggiornaSt.setSql(sql(aggiornamento));
             aggiornaSt.prepare();
@@ -376,45 +385,18 @@ AggiornamentoFdbFdb::Esito AggiornamentoFdbFdb::esegui(const LavoroAggFdbFdb& l)
             for (size_t i = 0; i < riga.size(); ++i) riga[i] = origine.field(int(i)).value();
             std::vector<fb::Value> chiave;
             for (int i : indiciCerca) chiave.push_back(i >= 0 ? riga[size_t(i)] : fb::Value());
-            for (size_t i = 0; i < chiave.size(); ++i) cercaSt.paramAt(int(i)).setValue(chiave[i]);
-            cercaSt.execute();
-            const bool trovata = !cercaSt.eof();
-            bool passa = true;
-            if (trovata)
-                for (size_t f = 0; f < filtriD.size(); ++f) {
-                    const fb::Field campo = cercaSt.field(int(f) + 1);
-                    const QString t = campo.isNull() ? QString() : senzaCoda(QString::fromStdString(campo.asString()));
-                    const bool uguale = t == senzaCoda(filtriD[f]->costante);
-                    passa = passa && (filtriD[f]->includi ? uguale : !uguale);
-                }
-            cercaSt.close();
-            fb::Statement* scrivi = nullptr;
-            std::vector<fb::Value> valori;
-            QString testoIstruzione;
-            if (trovata) {
-                if (!s.aggiorna()) {
-                    ++conta.presenti;
-                } else if (passa) {
-                    scrivi = &aggiornaSt;
-                    valori = riga;
-                    valori.insert(valori.end(), chiave.begin(), chiave.end());
-                    testoIstruzione = aggiornamento;
-                }
-            } else if (s.aggiungi()) {
-                scrivi = &aggiungiSt;
-                valori = riga;
-                testoIstruzione = inserimento;
-            }
-            if (scrivi) {
-                for (size_t i = 0; i < valori.size(); ++i) scrivi->paramAt(int(i)).setValue(valori[i]);
+            // Rows changed by the statement, or -1 when the destination refused the row
+            // (the statement failed whole: the row is undone alone).
+            auto scrivi = [&](fb::Statement& st, const std::vector<fb::Value>& valori,
+                              const QString& istruzione) -> int64_t {
+                for (size_t i = 0; i < valori.size(); ++i) st.paramAt(int(i)).setValue(valori[i]);
                 try {
-                    scrivi->execute();
-                    ++(trovata ? conta.aggiornati : conta.aggiunti);
+                    st.execute();
+                    return st.rowsAffected();
                 } catch (const fb::Error& e) {
-                    // The statement failed whole: the row is undone alone.
                     ++conta.falliti;
                     log(QStringLiteral("Errore durante la scrittura dei dati:"));
-                    log(conValori(testoIstruzione, valori));
+                    log(conValori(istruzione, valori));
                     log(testo(e));
                     log(QStringLiteral("Il record che non è stato possibile inserire è individuabile nella "
                                        "tabella Firebird Origine secondo i seguenti criteri:"));
@@ -424,7 +406,41 @@ AggiornamentoFdbFdb::Esito AggiornamentoFdbFdb::esegui(const LavoroAggFdbFdb& l)
                     else
                         for (size_t i = 0; i < s.chiavi.size(); ++i)
                             log(s.chiavi[i].campoOrigine + QStringLiteral(" = ") + letterale(chiave[i]));
+                    return -1;
                 }
+            };
+            std::vector<fb::Value> conChiave;
+            conChiave.reserve(daImpostare.size() + chiave.size());
+            for (size_t i : daImpostare) conChiave.push_back(riga[i]);
+            conChiave.insert(conChiave.end(), chiave.begin(), chiave.end());
+            if (s.aggiorna() && filtriD.empty()) {
+                // Updating with nothing to test on the found row: the UPDATE itself tells
+                // whether the row is there.
+                const int64_t cambiate = scrivi(aggiornaSt, conChiave, aggiornamento);
+                if (cambiate > 0)
+                    ++conta.aggiornati;
+                else if (cambiate == 0 && s.aggiungi() && scrivi(aggiungiSt, riga, inserimento) >= 0)
+                    ++conta.aggiunti;
+            } else {
+                for (size_t i = 0; i < chiave.size(); ++i) cercaSt.paramAt(int(i)).setValue(chiave[i]);
+                cercaSt.execute();
+                const bool trovata = !cercaSt.eof();
+                bool passa = true;
+                if (trovata)
+                    for (size_t f = 0; f < filtriD.size(); ++f) {
+                        const fb::Field campo = cercaSt.field(int(f) + 1);
+                        const QString t =
+                            campo.isNull() ? QString() : senzaCoda(QString::fromStdString(campo.asString()));
+                        const bool uguale = t == senzaCoda(filtriD[f]->costante);
+                        passa = passa && (filtriD[f]->includi ? uguale : !uguale);
+                    }
+                cercaSt.close();
+                if (trovata && !s.aggiorna())
+                    ++conta.presenti;
+                else if (trovata && passa && scrivi(aggiornaSt, conChiave, aggiornamento) >= 0)
+                    ++conta.aggiornati;
+                else if (!trovata && s.aggiungi() && scrivi(aggiungiSt, riga, inserimento) >= 0)
+                    ++conta.aggiunti;
             }
             if (totale > 0) {
                 const int p = int(std::lround(double(n) * 100.0 / double(totale)));
