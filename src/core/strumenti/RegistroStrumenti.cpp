@@ -12,6 +12,8 @@
 #include "core/batch/ComandoQuery.h"
 #include "core/batch/ComandoSql.h"
 #include "core/batch/ComandoTravaso.h"
+#include "core/batch/ComandoSincro.h"
+#include "core/batch/ComandoAggiorna.h"
 #include "core/batch/ComandoXml.h"
 
 namespace qg {
@@ -172,7 +174,18 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
         {.nome = "AggiornamentidaFDBaBDE1", .menu = M::Elaborazioni, .voce = "Aggiornamenti da FDB a BDE",
          .consenso = C::E("STOAGGFDBBDE")},
         {.nome = "AggiornamentidaFDBaFDB1", .menu = M::Elaborazioni, .voce = "Aggiornamenti da FDB a FDB",
-         .consenso = C::E("STOAGGFDBFDB")},
+         .consenso = C::E("STOAGGFDBFDB"),
+         .batch = {.comando = "aggiorna",
+                   .conValore = {"--db", "--script"},
+                   .senzaValore = {"--si", "--no"},
+                   .sintassi = "aggiorna --db <database> --script <file> [--si|--no]",
+                   .descrizione =
+                       "Esegue un aggiornamento di \"Aggiornamenti da FDB a FDB\" descritto nel file:\n"
+                       "prima riga [STOAGGFDBFDB], poi NOMETABELLAFDB1=, ARCHIVIOTABELLAFDB2=,\n"
+                       "NOMETABELLAFDB2= (e IGNORACONTROLLO=SI), poi [SCRIPT] e lo script. L'origine\n"
+                       "è --db. --si risponde a \"Continuare lo stesso?\". Il registro va su standard\n"
+                       "output; esce con 1 per una segnalazione bloccante o un record fallito.",
+                   .esegui = EseguiComandoAggiorna}},
         {.nome = "TravasoTabelle1", .menu = M::Elaborazioni, .voce = "Travaso Tabelle",
          .consenso = {},
          .batch = {.comando = "travaso",
@@ -206,7 +219,16 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
         {.nome = "Ricalcolaselettivitindici1", .menu = M::Elaborazioni, .voce = "Ricalcola selettività indici",
          .consenso = {}},
         {.nome = "Sincrodatabase1", .menu = M::Elaborazioni, .voce = "Sincro database",
-         .consenso = C::E("STOAGGSINCRODBFAST")},
+         .consenso = C::E("STOAGGSINCRODBFAST"),
+         .batch = {.comando = "sincro",
+                   .conValore = {"--db", "--lavoro"},
+                   .sintassi = "sincro --db <database> --lavoro <codice o titolo>",
+                   .descrizione =
+                       "Esegue l'elaborazione di \"Sincro database\" con quel CODICE o TITOLO: la\n"
+                       "controlla e copia nella tabella destinazione i record dell'origine la cui\n"
+                       "chiave primaria manca; i record presenti non cambiano. Esce con 1 se\n"
+                       "l'elaborazione non c'è, non è eseguibile o fallisce (nulla viene copiato).",
+                   .esegui = EseguiComandoSincro}},
         // ------------------------------------------------------------ Impostazioni
         {.nome = "Classificazioni11", .menu = M::Impostazioni, .voce = "Classificazioni 1",
          .consenso = {}},

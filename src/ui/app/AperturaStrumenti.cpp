@@ -21,6 +21,8 @@
 #include "ui/tables/TStoSQL.h"
 #include "ui/transfer/TDumpDataForm.h"
 #include "ui/transfer/TTravGenForm.h"
+#include "ui/transfer/TAggSincroDBFastForm.h"
+#include "ui/transfer/TAggFDBFDBForm.h"
 
 namespace qg {
 
@@ -71,7 +73,7 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
     {"AggiornamentidaFDBaBDE1",
      nullptr},
     {"AggiornamentidaFDBaFDB1",
-     nullptr},
+     ApriAggiornamentiFdbFdb},
     {"TravasoTabelle1",
      ApriTravasoTabelle},
     {"TravasoGeneratori1",
@@ -79,7 +81,7 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
     {"EliminatabelleTMP1",
      ApriEliminaTabelleTmp},
     {"Sincrodatabase1",
-     nullptr},
+     ApriSincroDatabase},
     // Impostazioni
     {"Classificazioni11",
      ApriClassificazioni1},
