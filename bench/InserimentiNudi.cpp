@@ -115,4 +115,22 @@ void inserisciABlocchi(fb::Database& db, const std::string& tabella,
     tr.commit();
 }
 
+void copiaPerRiga(fb::Database& da, const std::string& select, fb::Database& a,
+                  const std::string& tabella, int colonne) {
+    fb::Transaction tr(da, fb::TransactionOptions::concurrency().readOnly());
+    tr.start();
+    fb::Statement st(da, tr);
+    st.setSql(select);
+    st.execute();
+    std::vector<fb::Value> riga(static_cast<size_t>(colonne));
+    inserisciPerRiga(a, tabella, colonne, [&]() -> const std::vector<fb::Value>* {
+        if (st.eof()) return nullptr;
+        for (int i = 0; i < colonne; ++i) riga[size_t(i)] = st.field(i).value();
+        st.next();
+        return &riga;
+    });
+    st.close();
+    tr.commit();
+}
+
 }  // namespace qgbench

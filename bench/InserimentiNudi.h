@@ -27,6 +27,10 @@ void eseguiSql(fb::Database& db, const std::string& sql);
 
 void inserisciPerRiga(fb::Database& db, const std::string& tabella, int colonne,
                       const ProssimaRiga& prossima);
+// The bare copy between two databases: `select` read on `da` in a read-only snapshot,
+// each row inserted into `tabella` of `a` by inserisciPerRiga.
+void copiaPerRiga(fb::Database& da, const std::string& select, fb::Database& a,
+                  const std::string& tabella, int colonne);
 void inserisciABlocchi(fb::Database& db, const std::string& tabella,
                        const std::vector<std::string>& tipi, int righePerBlocco,
                        const ProssimaRiga& prossima);

@@ -53,22 +53,7 @@ void travaso(qgbench::Context& ctx, bool server) {
 
     std::string elenco;
     for (int i = 0; i < kN; ++i) elenco += std::string(i ? "," : "") + kColonne[i];
-    auto nuda = [&] {
-        fb::Transaction tr(a, fb::TransactionOptions::concurrency().readOnly());
-        tr.start();
-        fb::Statement st(a, tr);
-        st.setSql("SELECT " + elenco + " FROM ORIGINE");
-        st.execute();
-        std::vector<fb::Value> riga(kN);
-        qgbench::inserisciPerRiga(b, "NUDA", kN, [&]() -> const std::vector<fb::Value>* {
-            if (st.eof()) return nullptr;
-            for (int i = 0; i < kN; ++i) riga[size_t(i)] = st.field(i).value();
-            st.next();
-            return &riga;
-        });
-        st.close();
-        tr.commit();
-    };
+    auto nuda = [&] { qgbench::copiaPerRiga(a, "SELECT " + elenco + " FROM ORIGINE", b, "NUDA", kN); };
     qgbench::BenchPrompter prompter("travaso", qg::Prompter::Answer::Yes);
     qg::NullProgress progress;
     qg::RegistroTravaso registro;
