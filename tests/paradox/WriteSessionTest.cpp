@@ -181,7 +181,7 @@ TEST_F(WriteSessionTest, LocatesByKeyOrNamedIndexExactlyAndRefusesDuplicateKeys)
     std::vector<std::string> codes;
     for (int r = 0; s.moveTo(r); ++r) codes.push_back(s.fieldAsString("CODICE"));
     ASSERT_EQ(codes.size(), 64u);
-    EXPECT_EQ(codes[0], "B002");
+    EXPECT_EQ(codes[0], "A001");  // the file holds them in key order
     EXPECT_EQ(codes[2], "C011");
     EXPECT_EQ(codes.back(), "Z000");
     EXPECT_FALSE(s.moveTo(64));
