@@ -371,8 +371,12 @@ AggiornamentoFdbBde::Esito AggiornamentoFdbBde::esegui(const LavoroAggFdbBde& l)
         bool trovata = false;
         try {
             trovata = s.locateSecondario ? tabella.locate(u8(indice), cerca, valori) : tabella.locate(cerca, valori);
-        } catch (const px::Error&) {
-            trovata = false;
+        } catch (const px::Error& e) {
+            // Not a row that is missing: one that cannot be looked for (a memo field).
+            ++conta.falliti;
+            log(QStringLiteral("Errore durante la scrittura dei dati. ") + qs(e.what()));
+            individua();
+            continue;
         }
         bool modifica = false;
         if (trovata && !s.aggiorna()) {
@@ -461,11 +465,28 @@ AggiornamentoFdbBde::Esito AggiornamentoFdbBde::esegui(const LavoroAggFdbBde& l)
                     tabella.cancel();
                     nuovi.emplace_back(rec, testo);
                 }
-                for (const auto& [rec, testo] : nuovi) {
-                    tabella.moveTo(rec);
-                    tabella.edit();
-                    tabella.setField(campo, testo);
-                    tabella.post();
+                // A post can still be refused (a key field given a value another
+                // row holds): the rows changed so far get their values back, in
+                // reverse order, which walks back through states the table held.
+                std::vector<std::pair<int, std::string>> fatti;
+                try {
+                    for (const auto& [rec, testo] : nuovi) {
+                        tabella.moveTo(rec);
+                        const std::string prima = tabella.fieldAsString(campo);
+                        tabella.edit();
+                        tabella.setField(campo, testo);
+                        tabella.post();
+                        fatti.emplace_back(rec, prima);
+                    }
+                } catch (const px::Error&) {
+                    if (tabella.editing()) tabella.cancel();
+                    for (auto it = fatti.rbegin(); it != fatti.rend(); ++it) {
+                        tabella.moveTo(it->first);
+                        tabella.edit();
+                        tabella.setField(campo, it->second);
+                        tabella.post();
+                    }
+                    throw;
                 }
             } catch (const std::exception&) {
                 if (tabella.editing()) tabella.cancel();

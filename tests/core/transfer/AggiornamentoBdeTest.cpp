@@ -165,7 +165,9 @@ TEST_F(AggiornamentoBdeTest, ARecalculationChangesOnlyTheFilteredRowsAndOthersAr
         "RICALCOLACAMPOPX=PREZZO;(PREZZO*2);(NOT (FORN='0272') OR DESCR IS NULL)\n"
         "RICALCOLACAMPOPX=NONCE;(1);(1=1)\n"
         "RICALCOLACAMPOPX=SCONTO;(SCONTO+1);\n"
-        "RICALCOLACAMPOPX=SCONTO;('molti');(CODICE='A1')\n");
+        "RICALCOLACAMPOPX=SCONTO;('molti');(CODICE='A1')\n"
+        // The second row would take the key the first was just given: neither changes.
+        "RICALCOLACAMPOPX=CODICE;('Z9');(CODICE<>'B2')\n");
     l.ignoraControllo = true;
     qg::test::TestProgress p;
     ASSERT_EQ(esegui(l, p), AggiornamentoFdbBde::Esito::Terminata) << log();
@@ -177,6 +179,7 @@ TEST_F(AggiornamentoBdeTest, ARecalculationChangesOnlyTheFilteredRowsAndOthersAr
     ASSERT_GE(i, 0) << log();
     EXPECT_EQ(righe.mid(i + 1, 3), QStringList({"", "UPDATE \"ART.DB\" SET NONCE=(1) WHERE (1=1)", ""}));
     EXPECT_EQ(righe.count("RICALCOLACAMPOPX=SCONTO fallita!"), 2) << log();
+    EXPECT_TRUE(righe.contains("RICALCOLACAMPOPX=CODICE fallita!")) << log();
     EXPECT_TRUE(righe.contains("Record aggiornati: 1"));
 }
 
