@@ -204,6 +204,15 @@ bool WriteSession::locate(const std::string& indexName, const std::vector<std::s
     return locate(fieldNames, values);
 }
 
+bool WriteSession::moveTo(int record) {
+    Impl& d = *d_;
+    d.requireOpen();
+    if (editing()) throw Error("Modifica in corso nella tabella " + d.path);
+    if (record < 0 || record >= static_cast<int>(d.rows.size())) return false;
+    d.current = record;
+    return true;
+}
+
 std::string WriteSession::fieldAsString(std::string_view name) const {
     const Impl& d = *d_;
     d.requireOpen();

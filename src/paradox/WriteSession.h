@@ -56,6 +56,10 @@ public:
     bool locate(const std::string& indexName, const std::vector<std::string>& fieldNames,
                 const std::vector<std::string>& values);
     bool hasRecord() const noexcept;
+    // Stands on record n (0-based) in the session's own order: the table's
+    // records as read, then those appended. false, without moving, when there
+    // is no such record. Throws Error while a record is pending.
+    bool moveTo(int record);
     // A field of the current record, or of the pending one while editing.
     std::string fieldAsString(std::string_view name) const;
 

@@ -173,6 +173,22 @@ TEST_F(WriteSessionTest, LocatesByKeyOrNamedIndexExactlyAndRefusesDuplicateKeys)
     EXPECT_TRUE(s.locate({"CODICE"}, {"C011"}));
     EXPECT_TRUE(s.locate("DESCR", {"DESCR"}, {"Rondella ]piana[ è"}));
     EXPECT_EQ(s.fieldAsString("CODICE"), "C011");
+
+    // Walking every record: the table's as read, then the appended ones.
+    s.append();
+    s.setField("CODICE", "Z000");
+    s.post();
+    std::vector<std::string> codes;
+    for (int r = 0; s.moveTo(r); ++r) codes.push_back(s.fieldAsString("CODICE"));
+    ASSERT_EQ(codes.size(), 64u);
+    EXPECT_EQ(codes[0], "A001");  // the file holds them in key order
+    EXPECT_EQ(codes[2], "C011");
+    EXPECT_EQ(codes.back(), "Z000");
+    EXPECT_FALSE(s.moveTo(64));
+    EXPECT_EQ(s.fieldAsString("CODICE"), "Z000");  // not moved
+    s.edit();
+    EXPECT_THROW(s.moveTo(0), px::Error);
+    s.cancel();
 }
 
 TEST(WriteSession, UnkeyedTableKeepsItsOrderAndNumbersNewRecords) {

@@ -184,7 +184,9 @@ const std::vector<VoceStrumento>& RegistroStrumenti::voci() {
                        "prima riga [STOAGGFDBFDB], poi NOMETABELLAFDB1=, ARCHIVIOTABELLAFDB2=,\n"
                        "NOMETABELLAFDB2= (e IGNORACONTROLLO=SI), poi [SCRIPT] e lo script. L'origine\n"
                        "è --db. --si risponde a \"Continuare lo stesso?\". Il registro va su standard\n"
-                       "output; esce con 1 per una segnalazione bloccante o un record fallito.",
+                       "output; esce con 1 per una segnalazione bloccante o un record fallito.\n"
+                       "Con prima riga [STOAGGFDBBDE] (NOMETABELLAFDB=, PERCORSOTABELLAPX=,\n"
+                       "NOMETABELLAPX=) aggiorna una tabella Paradox (\"Aggiornamenti da FDB a BDE\").",
                    .esegui = EseguiComandoAggiorna}},
         {.nome = "TravasoTabelle1", .menu = M::Elaborazioni, .voce = "Travaso Tabelle",
          .consenso = {},

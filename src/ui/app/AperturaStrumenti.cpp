@@ -22,6 +22,7 @@
 #include "ui/transfer/TDumpDataForm.h"
 #include "ui/transfer/TTravGenForm.h"
 #include "ui/transfer/TAggSincroDBFastForm.h"
+#include "ui/transfer/TAggFDBBDEForm.h"
 #include "ui/transfer/TAggFDBFDBForm.h"
 
 namespace qg {
@@ -71,7 +72,7 @@ const std::pair<const char*, ApriStrumento> kAperture[] = {
     {"ImportCSVcontatore1",
      ApriImportCSVContatore},
     {"AggiornamentidaFDBaBDE1",
-     nullptr},
+     ApriAggiornamentiFdbBde},
     {"AggiornamentidaFDBaFDB1",
      ApriAggiornamentiFdbFdb},
     {"TravasoTabelle1",

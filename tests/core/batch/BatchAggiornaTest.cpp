@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <filesystem>
 
+#include "paradox/ParadoxTable.h"
 #include "support/EsecuzioneBatch.h"
 #include "support/TempDatabase.h"
 
@@ -64,6 +66,47 @@ TEST_F(BatchAggiornaTest, FindingsAndFailedRowsGiveOne) {
     EXPECT_NE(e.out.find("Record falliti: 2\n"), std::string::npos) << e.out;
     EXPECT_EQ(d.scalar("SELECT LIST(NOME) FROM D"), "vecchio");
     EXPECT_EQ(qgtest::eseguiBatch({"aggiorna", "--db", QString::fromStdString(ditta.path())}).codice, 2);
+}
+
+// A "[STOAGGFDBBDE]" file updates a Paradox table of the folder it names.
+TEST_F(BatchAggiornaTest, AParadoxJobFileRunsToo) {
+    const std::string cartella = ditta.dir().file("px");
+    std::filesystem::create_directory(cartella);
+    {
+        px::ParadoxTable t;
+        t.create(cartella, "D.DB", {{"ID", px::FieldType::Long, 0}, {"NOME", px::FieldType::Alpha, 20}}, 1);
+        t.append({"1", "vecchio"});
+        t.close();
+    }
+    auto bde = [&](const std::string& script) {
+        const std::string file = ditta.dir().file("lavoro.txt");
+        QFile f(QString::fromStdString(file));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString("[STOAGGFDBBDE]\nNOMETABELLAFDB=O\nPERCORSOTABELLAPX=" + cartella +
+                                          "/\nNOMETABELLAPX=d.db\n[SCRIPT]\n" + script));
+        f.close();
+        return qgtest::eseguiBatch(QStringList{"aggiorna", "--db", QString::fromStdString(ditta.path()),
+                                               "--script", QString::fromStdString(file)});
+    };
+    Esito e = bde("ID=CODICE\nNOME=DESCR\n(AGGIORNA=SI)\n(AGGIUNGI=SI)\n");
+    EXPECT_EQ(e.codice, 0) << e.err << e.out;
+    EXPECT_EQ(e.out,
+              "Inizio controllo validità script...\nLo script è valido: inizio elaborazione\n"
+              "Elaborazione terminata\n\nRecord aggiornati: 1\nRecord aggiunti: 1\nRecord falliti: 0\n"
+              "Totale record elaborati: 2\n");
+    px::ParadoxTable t;
+    t.open(cartella, "D.DB");
+    std::string righe;
+    for (; !t.eof(); t.next()) righe += t.fieldAsString(0) + t.fieldAsString(1) + ' ';
+    t.close();
+    EXPECT_EQ(righe, "1uno 2due ");
+    // A finding, and a row a field cannot take, give 1.
+    e = bde("NOME=DESCR\n(AGGIORNA=SI)\n");
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_NE(e.out.find("Script incompleto"), std::string::npos) << e.out;
+    e = bde("ID=DESCR\n(AGGIUNGI=SI)\n");
+    EXPECT_EQ(e.codice, 1);
+    EXPECT_NE(e.out.find("Record falliti: 2\n"), std::string::npos) << e.out;
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ TEST_F(MainForm, CaptionHintAndMenu) {
         {"Archiviazione1", "Archiviazione", true},
         {"Conversioni1", "Conversioni", true},
         {"ImportCSV1", "Import CSV", true},
-        {"AggiornamentidaFDBaBDE1", "Aggiornamenti da FDB a BDE", false},
+        {"AggiornamentidaFDBaBDE1", "Aggiornamenti da FDB a BDE", true},
         {"AggiornamentidaFDBaFDB1", "Aggiornamenti da FDB a FDB", true},
         {"TravasoTabelle1", "Travaso Tabelle", true},
         {"TravasoGeneratori1", "Travaso Generatori", true},
