@@ -171,6 +171,7 @@ public:
         std::string d;
         for (const Voce& v : voci_) intestazione(d, v, true);
         const uint64_t inizio = posizione_;
+        const uint32_t dimensione = uint32_t(d.size());
         if (inizio + d.size() > 0xfffffffeu) {
             errno = EFBIG;
             return false;
@@ -180,7 +181,7 @@ public:
         le16(d, 0);
         le16(d, uint32_t(voci_.size()));
         le16(d, uint32_t(voci_.size()));
-        le32(d, uint32_t(d.size() - 22));
+        le32(d, dimensione);
         le32(d, uint32_t(inizio));
         le16(d, 0);
         if (!emetti(d.data(), d.size())) return false;
