@@ -308,7 +308,13 @@ void FoglioXlsx::svuota(bool fine) {
     xml_.clear();
 }
 
+void FoglioXlsx::fuoriLimiti() const {
+    throw fb::Error(
+        "Errore nella scrittura del file xlsx: riga o colonna oltre i limiti del foglio");
+}
+
 void FoglioXlsx::riga() {
+    if (riga_ >= kMassimoRighe) fuoriLimiti();
     if (rigaAperta_) xml_ += "</row>";
     if (xml_.size() >= kBlocco) svuota(false);
     ++riga_;
@@ -321,6 +327,7 @@ void FoglioXlsx::riga() {
 }
 
 void FoglioXlsx::inizioCella(int colonna, int stile, const char* tipo) {
+    if (colonna >= kMassimoColonne || colonna < prossima_) fuoriLimiti();
     xml_ += "<c";
     if (colonna != prossima_) {
         // After an empty cell the position is said: "C7".

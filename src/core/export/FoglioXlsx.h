@@ -44,7 +44,8 @@ public:
     void apri(const QString& percorso, const QString& nomeMostrato = {});
     // Starts the next row (the first is row 1).
     void riga();
-    // Cells of the current row, by column from 0, in increasing order.
+    // Cells of the current row, by column from 0, in increasing order. A row or a column
+    // past the sheet's limits throws fb::Error.
     void numero(int colonna, double valore, int stile = kStileGenerale);
     // A date, time or date-time as the serial number the sheet counts in (days since
     // the sheet's epoch, the time as a fraction of the day). `anno` 0: a time alone.
@@ -75,6 +76,7 @@ private:
     void inizioCella(int colonna, int stile, const char* tipo);
     void svuota(bool fine);
     [[noreturn]] void errore(int codice) const;
+    [[noreturn]] void fuoriLimiti() const;
 
     std::unique_ptr<Zip> zip_;
     QString nome_;

@@ -313,6 +313,31 @@ TEST(FoglioXlsx, AFileThatCannotBeCreatedNamesItAndTheReason) {
     }
 }
 
+TEST(FoglioXlsx, ACellPastTheLastColumnOrBeforeTheLastCellIsRefused) {
+    qgtest::TempDir dir;
+    const auto prova = [&](auto cella) {
+        FoglioXlsx f;
+        f.apri(QString::fromStdString(dir.file("c.xlsx")));
+        f.riga();
+        try {
+            cella(f);
+            return std::string("nessun errore");
+        } catch (const fb::Error& e) {
+            return e.text();
+        }
+    };
+    const std::string atteso =
+        "Errore nella scrittura del file xlsx: riga o colonna oltre i limiti del foglio";
+    EXPECT_EQ(prova([](FoglioXlsx& f) { f.numero(FoglioXlsx::kMassimoColonne, 1); }), atteso);
+    EXPECT_EQ(prova([](FoglioXlsx& f) {
+                  f.numero(3, 1);
+                  f.testo(1, "x");
+              }),
+              atteso);
+    EXPECT_EQ(prova([](FoglioXlsx& f) { f.numero(FoglioXlsx::kMassimoColonne - 1, 1); }),
+              "nessun errore");
+}
+
 TEST(FoglioXlsx, NumbersAndTextInTheSheetXml) {
     const std::pair<double, const char*> numeri[] = {
         {0, "0"}, {-0.0, "0"}, {42, "42"}, {-7, "-7"}, {1234.5, "1234.5"}, {0.1, "0.1"},
