@@ -307,8 +307,9 @@ void benchExport(qgbench::Context& ctx) {
     qgbench::printRatio("export xlsx/raw csv", base.cpu / xlsx.cpu, ">=", 0.4);
     std::printf("export bare libxlsxwriter/raw csv: %.2f (%.0f rows/s)\n", base.cpu / nudo.cpu,
                 righe / nudo.wall);
-    std::printf("export bare sheet writer/raw csv: %.2f (%.0f rows/s, the ceiling of the xlsx ratio)\n",
-                base.cpu / foglio.cpu, righe / foglio.wall);
+    std::printf(
+        "export bare sheet writer/raw csv: %.2f (%.0f rows/s, the ceiling of the xlsx ratio)\n",
+        base.cpu / foglio.cpu, righe / foglio.wall);
     db.dropDatabase();
 }
 

@@ -39,7 +39,8 @@ bool EsportazioneXlsx::scrivi(SorgenteEsportazione& sorgente, const QString& per
     foglio.apri(percorso, nomeMostrato_);
 
     foglio.riga();
-    for (int k = 0; k < indici.size(); ++k) foglio.testo(k, tutti[indici[k]].nome.toUtf8().toStdString());
+    for (int k = 0; k < indici.size(); ++k)
+        foglio.testo(k, tutti[indici[k]].nome.toUtf8().toStdString());
 
     const qint64 totale = righeDati >= 0 ? std::min(righeDati, sorgente.conta()) : sorgente.conta();
     progress_->setPercent(0);

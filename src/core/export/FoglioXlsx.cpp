@@ -3,10 +3,10 @@
 #include <zlib.h>
 
 #include <QFile>
-#include <charconv>
-#include <cerrno>
-#include <cmath>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
 #include <cstring>
 
 #include "core/common/ErroreFile.h"
@@ -290,8 +290,7 @@ void FoglioXlsx::apri(const QString& percorso, const QString& nomeMostrato) {
 
     errno = 0;
     if (!zip_->intera("[Content_Types].xml", kTipiContenuto) ||
-        !zip_->intera("_rels/.rels", kRelazioni) ||
-        !zip_->intera("xl/workbook.xml", kCartella) ||
+        !zip_->intera("_rels/.rels", kRelazioni) || !zip_->intera("xl/workbook.xml", kCartella) ||
         !zip_->intera("xl/_rels/workbook.xml.rels", kRelazioniCartella) ||
         !zip_->intera("xl/styles.xml", stili) || !zip_->inizia("xl/worksheets/sheet1.xml"))
         errore(errno);

@@ -25,8 +25,8 @@ class FoglioXlsx {
 public:
     // The styles every sheet has: general, then dates, times and date-times.
     static constexpr int kStileGenerale = 0;
-    static constexpr int kStileData = 1;  // dd/mm/yyyy
-    static constexpr int kStileOra = 2;   // hh:mm:ss
+    static constexpr int kStileData = 1;     // dd/mm/yyyy
+    static constexpr int kStileOra = 2;      // hh:mm:ss
     static constexpr int kStileDataOra = 3;  // dd/mm/yyyy hh:mm:ss
     static constexpr int kMassimoRighe = 1048576;
     static constexpr int kMassimoColonne = 16384;
@@ -49,8 +49,8 @@ public:
     void numero(int colonna, double valore, int stile = kStileGenerale);
     // A date, time or date-time as the serial number the sheet counts in (days since
     // the sheet's epoch, the time as a fraction of the day). `anno` 0: a time alone.
-    void dataOra(int colonna, int anno, int mese, int giorno, int ore, int minuti,
-                 double secondi, int stile);
+    void dataOra(int colonna, int anno, int mese, int giorno, int ore, int minuti, double secondi,
+                 int stile);
     void testo(int colonna, std::string_view utf8);
     void booleano(int colonna, bool valore);
     // Ends the sheet and the package; the file is complete only after it.

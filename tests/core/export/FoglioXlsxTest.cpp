@@ -45,9 +45,9 @@ QStringList elenco(const QString& xlsx) {
 // A part parsed by libxml2; null when it is not well-formed.
 struct Xml {
     explicit Xml(const QByteArray& b)
-        : doc(xmlReadMemory(b.constData(), int(b.size()), nullptr, nullptr,
-                            XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR |
-                                XML_PARSE_NOWARNING)) {}
+        : doc(xmlReadMemory(
+              b.constData(), int(b.size()), nullptr, nullptr,
+              XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_NOERROR | XML_PARSE_NOWARNING)) {}
     ~Xml() { xmlFreeDoc(doc); }
     xmlNode* radice() const { return doc ? xmlDocGetRootElement(doc) : nullptr; }
     xmlDoc* doc;
@@ -183,7 +183,8 @@ TEST_F(FoglioXlsxTest, IsAZipOfWellFormedPartsBoundByTypesAndRelationships) {
 
     const QStringList parti = elenco(file);
     EXPECT_EQ(parti.value(0), QStringLiteral("[Content_Types].xml"));
-    for (const QString& p : parti) EXPECT_NE(Xml(parte(file, p)).radice(), nullptr) << p.toStdString();
+    for (const QString& p : parti)
+        EXPECT_NE(Xml(parte(file, p)).radice(), nullptr) << p.toStdString();
 
     // Every part but the content types and the relationships has its content type.
     std::map<std::string, std::string> tipi;
@@ -196,8 +197,9 @@ TEST_F(FoglioXlsxTest, IsAZipOfWellFormedPartsBoundByTypesAndRelationships) {
     EXPECT_EQ(tipi["/xl/styles.xml"], ns + "styles+xml");
     bool rels = false;
     for (xmlNode* d : figli(ct.radice(), "Default"))
-        rels |= attr(d, "Extension") == "rels" &&
-                attr(d, "ContentType") == "application/vnd.openxmlformats-package.relationships+xml";
+        rels |=
+            attr(d, "Extension") == "rels" &&
+            attr(d, "ContentType") == "application/vnd.openxmlformats-package.relationships+xml";
     EXPECT_TRUE(rels);
 
     // The relationships lead to parts that are there, by their types.
@@ -217,10 +219,10 @@ TEST_F(FoglioXlsxTest, IsAZipOfWellFormedPartsBoundByTypesAndRelationships) {
         EXPECT_TRUE(parti.contains(QString::fromLatin1(p))) << p;
     Xml wb(parte(file, "xl/workbook.xml"));
     xmlNode* foglio = figli(figli(wb.radice(), "sheets").at(0), "sheet").at(0);
-    xmlChar* id = xmlGetNsProp(
-        foglio, reinterpret_cast<const xmlChar*>("id"),
-        reinterpret_cast<const xmlChar*>(
-            "http://schemas.openxmlformats.org/officeDocument/2006/relationships"));
+    xmlChar* id =
+        xmlGetNsProp(foglio, reinterpret_cast<const xmlChar*>("id"),
+                     reinterpret_cast<const xmlChar*>(
+                         "http://schemas.openxmlformats.org/officeDocument/2006/relationships"));
     ASSERT_NE(id, nullptr);
     EXPECT_STREQ(reinterpret_cast<const char*>(id), "rId1");
     xmlFree(id);
@@ -308,8 +310,9 @@ TEST(FoglioXlsx, AFileThatCannotBeCreatedNamesItAndTheReason) {
         f.apri(QStringLiteral("/nonesiste/x.xlsx.part"), QStringLiteral("/nonesiste/x.xlsx"));
         FAIL() << "nessun errore";
     } catch (const fb::Error& e) {
-        EXPECT_EQ(QString::fromStdString(e.text()),
-                  QStringLiteral("Impossibile scrivere il file /nonesiste/x.xlsx: cartella inesistente"));
+        EXPECT_EQ(
+            QString::fromStdString(e.text()),
+            QStringLiteral("Impossibile scrivere il file /nonesiste/x.xlsx: cartella inesistente"));
     }
 }
 
@@ -339,9 +342,15 @@ TEST(FoglioXlsx, ACellPastTheLastColumnOrBeforeTheLastCellIsRefused) {
 }
 
 TEST(FoglioXlsx, NumbersAndTextInTheSheetXml) {
-    const std::pair<double, const char*> numeri[] = {
-        {0, "0"}, {-0.0, "0"}, {42, "42"}, {-7, "-7"}, {1234.5, "1234.5"}, {0.1, "0.1"},
-        {9007199254740991.0, "9007199254740991"}, {1e300, "1e+300"}, {-0.0001, "-1e-04"}};
+    const std::pair<double, const char*> numeri[] = {{0, "0"},
+                                                     {-0.0, "0"},
+                                                     {42, "42"},
+                                                     {-7, "-7"},
+                                                     {1234.5, "1234.5"},
+                                                     {0.1, "0.1"},
+                                                     {9007199254740991.0, "9007199254740991"},
+                                                     {1e300, "1e+300"},
+                                                     {-0.0001, "-1e-04"}};
     for (const auto& [v, atteso] : numeri) {
         std::string s;
         EXPECT_TRUE(FoglioXlsx::testoNumero(s, v));
@@ -377,8 +386,9 @@ TEST_F(FoglioXlsxTest, TheOfficeSuiteConvertsItBackToTheSameRows) {
     const QString file = scrivi("v.xlsx");
     ConvertitoreLibreOffice conv(progress);
     qgtest::TempDir indietro;
-    const QString csv = conv.converti(soffice, file, QString::fromStdString(indietro.path().string()),
-                                      ConvertitoreLibreOffice::Uscita::Csv, {});
+    const QString csv =
+        conv.converti(soffice, file, QString::fromStdString(indietro.path().string()),
+                      ConvertitoreLibreOffice::Uscita::Csv, {});
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     // The suite shows the cells as their formats say. It counts no 29 February 1900, so
