@@ -2,9 +2,11 @@
 // semicolon lines in the same process: 200,000 rows (--rows) of 10 columns of a
 // temporary embedded database, exported by the "Formato Testo" and "Excel X" routes
 // (counting the rows first when a progress window shows it, as the export does),
-// and by a bare loop over a one-way statement that formats each value by hand. A third loop writes the same rows straight from a bare
-// statement with the XLSX writer's typed calls and nothing else: the ceiling of the
-// "Excel X" ratio, since the writer's own XML and compression take most of its time.
+// and by a bare loop over a one-way statement that formats each value by hand. Two more
+// loops write the same rows straight from a bare statement into an XLSX file, one with
+// the libxlsxwriter library's typed calls, one with the sheet writer the "Excel X" route
+// uses, and nothing else: the ceilings of the "Excel X" ratio, since a writer's XML and
+// compression take most of its time.
 #include <charconv>
 #include <cstdio>
 #include <fstream>
@@ -22,6 +24,7 @@
 #include "core/common/Progress.h"
 #include "core/common/Prompter.h"
 #include "core/export/EsportazioneRisultato.h"
+#include "core/export/FoglioXlsx.h"
 #include "core/export/SorgenteEsportazioneDataset.h"
 #include "core/impexp/TFileCSVWrite.h"
 #include "fb/Database.h"
@@ -188,6 +191,43 @@ void xlsxNudo(fb::Database& db, const QString& cartella) {
     db.defaultTransaction().commit();
 }
 
+// The same with the sheet writer of the "Excel X" route.
+void foglioNudo(fb::Database& db, const QString& cartella) {
+    qg::FoglioXlsx foglio;
+    foglio.apri(cartella + "foglio-nudo.xlsx");
+    fb::Statement st(db);
+    st.setSql(kSelect);
+    st.execute();
+    std::string testo;
+    for (; !st.eof(); st.next()) {
+        foglio.riga();
+        for (int i = 0; i < st.fieldCount(); ++i) {
+            const fb::Field f = st.field(i);
+            if (f.isNull()) continue;
+            switch (f.type().kind) {
+                case fb::Kind::Char:
+                case fb::Kind::Varchar:
+                    testo.clear();
+                    f.appendText(testo);
+                    foglio.testo(i, testo);
+                    break;
+                case fb::Kind::Date:
+                case fb::Kind::Timestamp: {
+                    const fb::Timestamp t = f.asTimestamp();
+                    foglio.dataOra(i, t.date.year, t.date.month, t.date.day, t.time.hour,
+                                   t.time.minute, t.time.second, qg::FoglioXlsx::kStileData);
+                    break;
+                }
+                default:
+                    foglio.numero(i, f.asDouble());
+            }
+        }
+    }
+    st.close();
+    foglio.chiudi();
+    db.defaultTransaction().commit();
+}
+
 // The batch program's "sql" output: a one-way dataset written as lines to a file.
 void righeBatch(fb::Database& db, const QString& path) {
     std::ofstream out(QFile::encodeName(path).toStdString(), std::ios::binary);
@@ -236,11 +276,12 @@ void benchExport(qgbench::Context& ctx) {
     fill(db, ctx.rows);
 
     const QString cartella = QString::fromStdString(ctx.tempDir) + u'/';
-    qgbench::Timing base, testo, xlsx, nudo, batch;
+    qgbench::Timing base, testo, xlsx, nudo, foglio, batch;
     bool ok = true;
     for (int run = 0; run < 2; ++run) {
         base.keepBest(qgbench::measure([&] { raw(db, cartella + "raw.csv"); }));
         nudo.keepBest(qgbench::measure([&] { xlsxNudo(db, cartella); }));
+        foglio.keepBest(qgbench::measure([&] { foglioNudo(db, cartella); }));
         batch.keepBest(qgbench::measure([&] { righeBatch(db, cartella + "batch.csv"); }));
         {
             Risultato r(db);
@@ -264,8 +305,11 @@ void benchExport(qgbench::Context& ctx) {
     qgbench::printRatio("export text/raw csv", base.cpu / testo.cpu, ">=", 0.9);
     qgbench::printRatio("export batch sql lines/raw csv", base.cpu / batch.cpu, ">=", 0.8);
     qgbench::printRatio("export xlsx/raw csv", base.cpu / xlsx.cpu, ">=", 0.4);
-    std::printf("export bare xlsx writer/raw csv: %.2f (the ceiling of the xlsx ratio)\n",
-                base.cpu / nudo.cpu);
+    std::printf("export bare libxlsxwriter/raw csv: %.2f (%.0f rows/s)\n", base.cpu / nudo.cpu,
+                righe / nudo.wall);
+    std::printf(
+        "export bare sheet writer/raw csv: %.2f (%.0f rows/s, the ceiling of the xlsx ratio)\n",
+        base.cpu / foglio.cpu, righe / foglio.wall);
     db.dropDatabase();
 }
 

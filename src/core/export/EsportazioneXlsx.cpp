@@ -1,56 +1,17 @@
 #include "core/export/EsportazioneXlsx.h"
 
-#include <xlsxwriter.h>
-
 #include <QDate>
 #include <QDateTime>
-#include <QDir>
-#include <QFileInfo>
 #include <QTime>
-#include <cerrno>
 #include <map>
 
-#include "core/common/ErroreFile.h"
 #include "core/common/Progress.h"
+#include "core/export/FoglioXlsx.h"
 #include "core/export/FormatoGrezzo.h"
 #include "core/export/SorgenteEsportazione.h"
 #include "fb/Error.h"
 
 namespace qg {
-
-namespace {
-
-void controlla(lxw_error e) {
-    if (e != LXW_NO_ERROR && e != LXW_ERROR_WORKSHEET_MAX_NUMBER_URLS_EXCEEDED)
-        throw fb::Error(std::string("Errore nella scrittura del file xlsx: ") + lxw_strerror(e));
-}
-
-// Closes the workbook when the writing ends early, so that the library lets go of
-// its temporary files.
-struct Cartella {
-    lxw_workbook* wb = nullptr;
-    ~Cartella() {
-        if (wb) workbook_close(wb);
-    }
-    lxw_error chiudi() {
-        lxw_error e = workbook_close(wb);
-        wb = nullptr;
-        return e;
-    }
-};
-
-lxw_datetime dataOra(const QDate& d, const QTime& t) {
-    lxw_datetime x{};
-    x.year = d.isValid() ? d.year() : 0;
-    x.month = d.isValid() ? d.month() : 0;
-    x.day = d.isValid() ? d.day() : 0;
-    x.hour = t.isValid() ? t.hour() : 0;
-    x.min = t.isValid() ? t.minute() : 0;
-    x.sec = t.isValid() ? t.second() + t.msec() / 1000.0 : 0;
-    return x;
-}
-
-}  // namespace
 
 bool EsportazioneXlsx::scrivi(SorgenteEsportazione& sorgente, const QString& percorso,
                               qint64 righeDati) {
@@ -61,86 +22,68 @@ bool EsportazioneXlsx::scrivi(SorgenteEsportazione& sorgente, const QString& per
     for (int i = 0; i < tutti.size(); ++i)
         if (tutti[i].visibile) indici << i;
 
-    const QByteArray nome = QFile::encodeName(percorso);
-    const QByteArray cartellaTemp = QFile::encodeName(QFileInfo(percorso).absolutePath());
-    lxw_workbook_options opzioni{};
-    opzioni.constant_memory = LXW_TRUE;
-    opzioni.tmpdir = const_cast<char*>(cartellaTemp.constData());
-    Cartella c;
-    c.wb = workbook_new_opt(nome.constData(), &opzioni);
-    const QString mostrato = nomeMostrato_.isEmpty() ? percorso : nomeMostrato_;
-    if (!c.wb) throw fb::Error(ErroreFile::scrittura(mostrato, errno ? errno : EIO).toStdString());
-    lxw_worksheet* ws = workbook_add_worksheet(c.wb, nullptr);
-
-    lxw_format* fData = workbook_add_format(c.wb);
-    format_set_num_format(fData, "dd/mm/yyyy");
-    lxw_format* fOra = workbook_add_format(c.wb);
-    format_set_num_format(fOra, "hh:mm:ss");
-    lxw_format* fDataOra = workbook_add_format(c.wb);
-    format_set_num_format(fDataOra, "dd/mm/yyyy hh:mm:ss");
+    FoglioXlsx foglio;
     // The number format of each column: the digit grouping, else a Bcd's decimals.
-    std::map<QString, lxw_format*> formatiNumero;
-    std::vector<lxw_format*> formatoColonna(size_t(indici.size()), nullptr);
+    std::vector<int> formatoColonna(size_t(indici.size()), FoglioXlsx::kStileGenerale);
     for (int k = 0; k < indici.size(); ++k) {
         const CampoEsportazione& f = tutti[indici[k]];
-        QString num;
+        std::string num;
         if (f.cifre == 1 && f.numerico())
-            num = QStringLiteral("#,##0.00");
+            num = "#,##0.00";
         else if (f.cifre == 2 && f.numerico())
-            num = QStringLiteral("#,##0");
+            num = "#,##0";
         else if (f.tipo == TipoCampoEsportazione::Bcd && f.scala > 0)
-            num = QStringLiteral("0.") + QString(f.scala, u'0');
-        if (num.isEmpty()) continue;
-        auto it = formatiNumero.find(num);
-        if (it == formatiNumero.end()) {
-            lxw_format* fm = workbook_add_format(c.wb);
-            format_set_num_format(fm, num.toUtf8().constData());
-            it = formatiNumero.emplace(num, fm).first;
-        }
-        formatoColonna[size_t(k)] = it->second;
+            num = "0." + std::string(size_t(f.scala), '0');
+        if (!num.empty()) formatoColonna[size_t(k)] = foglio.stileNumero(num);
     }
+    foglio.apri(percorso, nomeMostrato_);
 
+    foglio.riga();
     for (int k = 0; k < indici.size(); ++k)
-        controlla(worksheet_write_string(ws, 0, lxw_col_t(k),
-                                         tutti[indici[k]].nome.toUtf8().constData(), nullptr));
+        foglio.testo(k, tutti[indici[k]].nome.toUtf8().toStdString());
 
     const qint64 totale = righeDati >= 0 ? std::min(righeDati, sorgente.conta()) : sorgente.conta();
     progress_->setPercent(0);
     int percento = 0;
     QByteArray testo;
     // A cell from its QVariant: the general path.
-    auto scriviGenerale = [&](lxw_row_t r, int k) {
+    auto scriviGenerale = [&](int k) {
         const CampoEsportazione& f = tutti[indici[k]];
         const QVariant v = sorgente.valore(indici[k]);
         if (v.isNull()) return;
-        const lxw_col_t col = lxw_col_t(k);
         switch (f.tipo) {
             case TipoCampoEsportazione::SmallInt:
             case TipoCampoEsportazione::Integer:
             case TipoCampoEsportazione::LargeInt:
             case TipoCampoEsportazione::Float:
             case TipoCampoEsportazione::Bcd:
-                controlla(
-                    worksheet_write_number(ws, r, col, v.toDouble(), formatoColonna[size_t(k)]));
+                foglio.numero(k, v.toDouble(), formatoColonna[size_t(k)]);
                 return;
             case TipoCampoEsportazione::Data: {
-                lxw_datetime d = dataOra(v.toDate(), QTime());
-                controlla(worksheet_write_datetime(ws, r, col, &d, fData));
+                const QDate d = v.toDate();
+                if (d.isValid())
+                    foglio.dataOra(k, d.year(), d.month(), d.day(), 0, 0, 0,
+                                   FoglioXlsx::kStileData);
                 return;
             }
             case TipoCampoEsportazione::Ora: {
-                lxw_datetime d = dataOra(QDate(), v.toTime());
-                controlla(worksheet_write_datetime(ws, r, col, &d, fOra));
+                const QTime t = v.toTime();
+                if (t.isValid())
+                    foglio.dataOra(k, 0, 0, 0, t.hour(), t.minute(), t.second() + t.msec() / 1000.0,
+                                   FoglioXlsx::kStileOra);
                 return;
             }
             case TipoCampoEsportazione::DataOra: {
-                const QDateTime t = v.toDateTime();
-                lxw_datetime d = dataOra(t.date(), t.time());
-                controlla(worksheet_write_datetime(ws, r, col, &d, fDataOra));
+                const QDateTime x = v.toDateTime();
+                const QDate d = x.date();
+                const QTime t = x.time();
+                if (d.isValid())
+                    foglio.dataOra(k, d.year(), d.month(), d.day(), t.hour(), t.minute(),
+                                   t.second() + t.msec() / 1000.0, FoglioXlsx::kStileDataOra);
                 return;
             }
             case TipoCampoEsportazione::Booleano:
-                controlla(worksheet_write_boolean(ws, r, col, v.toBool(), nullptr));
+                foglio.booleano(k, v.toBool());
                 return;
             default:
                 break;
@@ -153,18 +96,17 @@ bool EsportazioneXlsx::scrivi(SorgenteEsportazione& sorgente, const QString& per
             ++troncate_;
         }
         testo = s.toUtf8();
-        controlla(worksheet_write_string(ws, r, col, testo.constData(), nullptr));
+        foglio.testo(k, std::string_view(testo.constData(), size_t(testo.size())));
     };
     // A cell from the value as the database gave it, with what the general path would
     // write; false where only that path knows it.
     ValoreGrezzo g;
-    auto scriviGrezzo = [&](lxw_row_t r, int k) {
+    auto scriviGrezzo = [&](int k) {
         using T = TipoCampoEsportazione;
         using G = ValoreGrezzo::Tipo;
         const CampoEsportazione& f = tutti[indici[k]];
         sorgente.leggi(indici[k], g);
         if (g.tipo == G::Nullo) return true;
-        const lxw_col_t col = lxw_col_t(k);
         switch (f.tipo) {
             case T::SmallInt:
             case T::Integer:
@@ -180,38 +122,31 @@ bool EsportazioneXlsx::scrivi(SorgenteEsportazione& sorgente, const QString& per
                     x = g.reale;
                 else
                     return false;
-                controlla(worksheet_write_number(ws, r, col, x, formatoColonna[size_t(k)]));
+                foglio.numero(k, x, formatoColonna[size_t(k)]);
                 return true;
             }
             case T::Data:
             case T::Ora:
             case T::DataOra: {
-                const bool conData = f.tipo != T::Ora;
-                const bool conOra = f.tipo != T::Data;
                 const G atteso = f.tipo == T::Data  ? G::Data
                                  : f.tipo == T::Ora ? G::Ora
                                                     : G::DataOra;
                 if (g.tipo != atteso) return false;
-                lxw_datetime d{};
-                if (conData) {
-                    d.year = g.data.year;
-                    d.month = g.data.month;
-                    d.day = g.data.day;
-                }
-                if (conOra) {
-                    d.hour = g.ora.hour;
-                    d.min = g.ora.minute;
-                    d.sec = g.ora.second + (g.ora.fraction / 10) / 1000.0;
-                }
-                controlla(worksheet_write_datetime(ws, r, col, &d,
-                                                   f.tipo == T::Data  ? fData
-                                                   : f.tipo == T::Ora ? fOra
-                                                                      : fDataOra));
+                const double secondi = g.ora.second + (g.ora.fraction / 10) / 1000.0;
+                if (f.tipo == T::Data)
+                    foglio.dataOra(k, g.data.year, g.data.month, g.data.day, 0, 0, 0,
+                                   FoglioXlsx::kStileData);
+                else if (f.tipo == T::Ora)
+                    foglio.dataOra(k, 0, 0, 0, g.ora.hour, g.ora.minute, secondi,
+                                   FoglioXlsx::kStileOra);
+                else
+                    foglio.dataOra(k, g.data.year, g.data.month, g.data.day, g.ora.hour,
+                                   g.ora.minute, secondi, FoglioXlsx::kStileDataOra);
                 return true;
             }
             case T::Booleano:
                 if (g.tipo != G::Booleano) return false;
-                controlla(worksheet_write_boolean(ws, r, col, g.booleano, nullptr));
+                foglio.booleano(k, g.booleano);
                 return true;
             default:
                 break;
@@ -221,7 +156,7 @@ bool EsportazioneXlsx::scrivi(SorgenteEsportazione& sorgente, const QString& per
         if (g.tipo != G::Testo || g.testo.size() > size_t(kMassimoTestoCella) ||
             !FormatoGrezzo::utf8Valido(g.testo))
             return false;
-        controlla(worksheet_write_string(ws, r, col, g.testo.c_str(), nullptr));
+        foglio.testo(k, g.testo);
         return true;
     };
     const bool grezzo = sorgente.valoriGrezzi();
@@ -231,9 +166,9 @@ bool EsportazioneXlsx::scrivi(SorgenteEsportazione& sorgente, const QString& per
             sorgente.chiudi();
             return false;
         }
-        const lxw_row_t r = lxw_row_t(righe_ + 1);
+        foglio.riga();
         for (int k = 0; k < indici.size(); ++k)
-            if (!grezzo || !scriviGrezzo(r, k)) scriviGenerale(r, k);
+            if (!grezzo || !scriviGrezzo(k)) scriviGenerale(k);
         ++righe_;
         if (totale > 0) {
             const int p = int(std::min<qint64>(100, righe_ * 100 / totale));
@@ -242,13 +177,8 @@ bool EsportazioneXlsx::scrivi(SorgenteEsportazione& sorgente, const QString& per
     }
     sorgente.chiudi();
     if (progress_->stopRequested()) return false;  // the old file stays, as for an earlier stop
-    // The library writes the file only now; a full or read-only disk shows here, its
-    // reason left in errno.
-    errno = 0;
-    const lxw_error chiusura = c.chiudi();
-    if (chiusura != LXW_NO_ERROR && errno != 0)
-        throw fb::Error(ErroreFile::scrittura(mostrato, errno).toStdString());
-    controlla(chiusura);
+    // A full or read-only disk shows here at the latest, with its reason.
+    foglio.chiudi();
     progress_->setPercent(100);
     return true;
 }

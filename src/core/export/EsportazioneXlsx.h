@@ -3,7 +3,7 @@
 // field names and one row per record of the visible fields, in typed cells: numbers
 // as numbers (a Bcd with its decimals, the grid's digit grouping as the number
 // format), dates, times and date-times as dates, text as text. Rows are streamed
-// (the writer's constant-memory mode). A text longer than a cell holds (32,767
+// (deflated into the file as they come). A text longer than a cell holds (32,767
 // characters) is cut, and the cut cells are counted.
 #include <QString>
 

@@ -78,8 +78,9 @@ TEST_F(EsportazioneFoglioTest, XlsxHoldsTypedCells) {
 
     const QString xml = sheetXml(o.percorso());
     // Row 1 is the header, rows 2..1001 the records; numbers carry no type (or "n").
+    // The cells of a full row follow one another without their references.
     static const QRegularExpression numero(
-        QStringLiteral("<c r=\"A(\\d+)\"(?: s=\"\\d+\")?><v>([^<]*)</v></c>"));
+        QStringLiteral("<row r=\"(\\d+)\"><c(?: s=\"\\d+\")?><v>([^<]*)</v></c>"));
     int numeri = 0;
     for (auto it = numero.globalMatch(xml); it.hasNext();) {
         const auto m = it.next();
@@ -87,14 +88,14 @@ TEST_F(EsportazioneFoglioTest, XlsxHoldsTypedCells) {
         ++numeri;
     }
     EXPECT_EQ(numeri, 1000);
-    EXPECT_TRUE(
-        xml.contains(QStringLiteral("<c r=\"B501\" t=\"inlineStr\"><is><t>testo 500</t></is></c>")))
-        << xml.mid(xml.indexOf("r=\"B501\"") - 20, 120).toStdString();
-    EXPECT_TRUE(
-        xml.contains(QRegularExpression(QStringLiteral("<c r=\"C5\" s=\"\\d+\"><v>1</v></c>"))));
+    EXPECT_TRUE(xml.contains(QStringLiteral(
+        "<row r=\"501\"><c><v>500</v></c><c t=\"inlineStr\"><is><t>testo 500</t></is></c>")))
+        << xml.mid(xml.indexOf("r=\"501\"") - 20, 120).toStdString();
+    EXPECT_TRUE(xml.contains(QRegularExpression(
+        QStringLiteral("<row r=\"5\"><c><v>4</v></c><c [^>]*>.*?</c><c s=\"\\d+\"><v>1</v></c>"))));
     // A date is a number in a date format, not text.
-    EXPECT_TRUE(xml.contains(
-        QRegularExpression(QStringLiteral("<c r=\"D2\" s=\"\\d+\"><v>45293</v></c>"))));
+    EXPECT_TRUE(xml.contains(QRegularExpression(QStringLiteral(
+        "<row r=\"2\">(?:<c[^>]*>.*?</c>){3}<c s=\"\\d+\"><v>45293</v></c></row>"))));
     EXPECT_TRUE(QDir(o.cartella).entryList(QDir::Files | QDir::Hidden).filter(".part").isEmpty());
 }
 
