@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "ui/common/TitoliColonne.h"
 #include "core/common/Prompter.h"
 #include "core/common/IniFile.h"
 #include "core/session/TTabForm.h"
@@ -133,6 +134,7 @@ TAggFDBBDEForm::TAggFDBBDEForm(TTabForm& sessione, Prompter& prompter, QWidget* 
     layout->addWidget(PanelPrincipale);
     Griglia = new QTableWidget(0, kColonne.size(), PanelPrincipale);
     Griglia->setHorizontalHeaderLabels(kColonne);
+    TitoliLeggibili(Griglia);
     Griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
     Griglia->setSelectionMode(QAbstractItemView::SingleSelection);

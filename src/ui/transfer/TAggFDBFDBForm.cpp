@@ -16,6 +16,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "ui/common/TitoliColonne.h"
 #include "core/common/Prompter.h"
 #include "core/session/AttivaDatabase.h"
 #include "core/session/DatabaseEsterno.h"
@@ -115,6 +116,7 @@ TAggFDBFDBForm::TAggFDBFDBForm(TTabForm& sessione, Prompter& prompter, QWidget* 
     layout->addWidget(PanelPrincipale);
     Griglia = new QTableWidget(0, kColonne.size(), PanelPrincipale);
     Griglia->setHorizontalHeaderLabels(kColonne);
+    TitoliLeggibili(Griglia);
     Griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
     Griglia->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -15,6 +15,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "ui/common/TitoliColonne.h"
 #include "core/common/IniFile.h"
 #include "core/common/Prompter.h"
 #include "core/session/AttivaDatabase.h"
@@ -62,6 +63,7 @@ TAggSincroDBFastForm::TAggSincroDBFastForm(TTabForm& sessione, Prompter& prompte
 
     Griglia = new QTableWidget(0, kColonne.size(), PanelPrincipale);
     Griglia->setHorizontalHeaderLabels(kColonne);
+    TitoliLeggibili(Griglia);
     Griglia->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Griglia->setSelectionBehavior(QAbstractItemView::SelectRows);
     Griglia->setSelectionMode(QAbstractItemView::SingleSelection);

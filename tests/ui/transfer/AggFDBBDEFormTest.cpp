@@ -2,6 +2,10 @@
 // Paradox table chosen by file, a job checked on save and run into the log.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QTableWidget>
+
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,6 +58,12 @@ TEST(AggFDBBDEFormTest, AJobIsCheckedOnSaveAndRunIntoTheLog) {
     EXPECT_EQ(f.LabelIgnora->text(), "Ignora controllo\nvalidità campi\nper il ricalcolo\ncampo PX");
     EXPECT_EQ(f.ButtonTabellaFdb->text(), "Tabella FDB");
     EXPECT_EQ(f.ButtonTabellaPx->text(), "Tabella PX");
+    // Every title of the job list fits its column.
+    const QFontMetrics titoli(f.Griglia->horizontalHeader()->font());
+    for (int c = 0; c < f.Griglia->columnCount(); ++c)
+        EXPECT_GE(f.Griglia->columnWidth(c),
+                  titoli.horizontalAdvance(f.Griglia->horizontalHeaderItem(c)->text()))
+            << c;
     EXPECT_FALSE(f.MemoScript->isEnabled());
     EXPECT_FALSE(f.ButtonTabellaPx->isEnabled());
     EXPECT_TRUE(f.Barra->isHidden());
