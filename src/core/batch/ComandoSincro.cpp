@@ -9,6 +9,7 @@
 #include "core/common/Progress.h"
 #include "core/common/Prompter.h"
 #include "core/transfer/SincroDB.h"
+#include "core/session/DbUtils.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
@@ -21,13 +22,6 @@ namespace {
 
 void scrivi(ContestoBatch& contesto, const QString& riga) {
     contesto.out() << riga.toUtf8().toStdString() << '\n' << std::flush;
-}
-
-bool tabellaPresente(fb::Database& db, fb::Transaction& tr) {
-    fb::Statement st(db, tr);
-    st.setSql("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'STOAGGSINCRODBFAST'");
-    st.execute();
-    return st.field(0).asInt64() > 0;
 }
 
 }  // namespace
@@ -45,7 +39,7 @@ int EseguiComandoSincro(const OpzioniBatch& o, ContestoBatch& contesto) {
     try {
         fb::Transaction tr(ditta, fb::TransactionOptions::reading());
         tr.start();
-        if (tabellaPresente(ditta, tr)) lavori = LeggiLavoriSincro(ditta, tr, false);
+        if (EsisteTabella(QStringLiteral("STOAGGSINCRODBFAST"), ditta, tr)) lavori = LeggiLavoriSincro(ditta, tr, false);
         tr.commit();
     } catch (const fb::Error& e) {
         contesto.prompter().error(QString::fromStdString(e.text()));

@@ -8,6 +8,7 @@
 #include "core/common/Prompter.h"
 #include "core/common/SqlText.h"
 #include "core/transfer/EspressioneRicalcolo.h"
+#include "core/session/DbUtils.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
@@ -112,12 +113,7 @@ std::string testoDi(const ValoreRicalcolo& r) {
 // ---------------------------------------------------------------------- job table
 
 void CreaTabellaAggFdbBde(fb::Database& db, fb::Transaction& tr) {
-    {
-        fb::Statement st(db, tr);
-        st.setSql("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'STOAGGFDBBDE'");
-        st.execute();
-        if (st.field(0).asInt64() > 0) return;
-    }
+    if (EsisteTabella(QStringLiteral("STOAGGFDBBDE"), db, tr)) return;
     fb::Statement st(db, tr);
     st.setParamCheck(false);
     st.setSql(

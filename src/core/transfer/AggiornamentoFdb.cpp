@@ -5,6 +5,7 @@
 #include "core/common/Progress.h"
 #include "core/common/Prompter.h"
 #include "core/common/SqlText.h"
+#include "core/session/DbUtils.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
@@ -114,12 +115,7 @@ QString senzaCoda(QString s) {
 // ---------------------------------------------------------------------- job table
 
 void CreaTabellaAggFdbFdb(fb::Database& db, fb::Transaction& tr) {
-    {
-        fb::Statement st(db, tr);
-        st.setSql("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'STOAGGFDBFDB'");
-        st.execute();
-        if (st.field(0).asInt64() > 0) return;
-    }
+    if (EsisteTabella(QStringLiteral("STOAGGFDBFDB"), db, tr)) return;
     fb::Statement st(db, tr);
     st.setParamCheck(false);
     st.setSql(

@@ -9,6 +9,7 @@
 #include "core/common/PrompterSenzaScelte.h"
 #include "core/common/SqlText.h"
 #include "core/schema/Catalogo.h"
+#include "core/session/DbUtils.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
@@ -90,12 +91,7 @@ int percentuale(qint64 n, qint64 totale) {
 // ---------------------------------------------------------------------- job table
 
 bool CreaTabellaSincro(fb::Database& db, fb::Transaction& tr) {
-    {
-        fb::Statement st(db, tr);
-        st.setSql("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = 'STOAGGSINCRODBFAST'");
-        st.execute();
-        if (st.field(0).asInt64() > 0) return true;
-    }
+    if (EsisteTabella(QStringLiteral("STOAGGSINCRODBFAST"), db, tr)) return true;
     fb::Statement st(db, tr);
     st.setParamCheck(false);
     st.setSql(

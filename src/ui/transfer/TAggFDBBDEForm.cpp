@@ -20,6 +20,7 @@
 #include "core/common/Prompter.h"
 #include "core/common/IniFile.h"
 #include "core/session/TTabForm.h"
+#include "core/session/TableList.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
@@ -35,17 +36,6 @@ const QStringList kColonne = {"CODICE", "TITOLO", "NOMETABELLAFDB", "NOMETABELLA
                               "PERCORSOTABELLAPX", "NOTE", "SCRIPT"};
 std::string sql(const QString& s) { return s.toUtf8().toStdString(); }
 QString testo(const fb::Error& e) { return QString::fromStdString(e.text()); }
-
-QStringList tabelleUtente(fb::Database& db) {
-    fb::Transaction tr(db, fb::TransactionOptions::reading());
-    tr.start();
-    fb::Statement st(db, tr);
-    st.setSql("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-              "AND RDB$VIEW_BLR IS NULL ORDER BY 1");
-    QStringList t;
-    for (st.execute(); !st.eof(); st.next()) t << QString::fromStdString(st.field(0).asString());
-    return t;
-}
 
 }  // namespace
 
@@ -448,7 +438,7 @@ void TAggFDBBDEForm::EliminaClick() {
 void TAggFDBBDEForm::TabellaFdbClick() {
     QString scelta;
     try {
-        if (prompter_->chooseTable(QStringLiteral("Tabella FDB"), tabelleUtente(sessione_->IBDatabase1()), scelta))
+        if (prompter_->chooseTable(QStringLiteral("Tabella FDB"), LeggiTabelleUtente(sessione_->IBDatabase1()), scelta))
             EditTabellaFdb->setText(scelta);
     } catch (const fb::Error& e) {
         prompter_->error(testo(e));

@@ -21,6 +21,7 @@
 #include "core/session/AttivaDatabase.h"
 #include "core/session/DatabaseEsterno.h"
 #include "core/session/TTabForm.h"
+#include "core/session/TableList.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
@@ -36,17 +37,6 @@ const QStringList kColonne = {"CODICE", "TITOLO", "NOMETABELLAFDB1", "ARCHIVIOTA
                               "NOMETABELLAFDB2", "NOTE", "SCRIPT"};
 std::string sql(const QString& s) { return s.toUtf8().toStdString(); }
 QString testo(const fb::Error& e) { return QString::fromStdString(e.text()); }
-
-QStringList tabelleUtente(fb::Database& db) {
-    fb::Transaction tr(db, fb::TransactionOptions::reading());
-    tr.start();
-    fb::Statement st(db, tr);
-    st.setSql("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-              "AND RDB$VIEW_BLR IS NULL ORDER BY 1");
-    QStringList t;
-    for (st.execute(); !st.eof(); st.next()) t << QString::fromStdString(st.field(0).asString());
-    return t;
-}
 
 }  // namespace
 
@@ -465,7 +455,7 @@ void TAggFDBFDBForm::EliminaClick() {
 void TAggFDBFDBForm::TabellaOrigineClick() {
     QString scelta;
     try {
-        if (prompter_->chooseTable(QStringLiteral("Tabella FDB Origine"), tabelleUtente(sessione_->IBDatabase1()),
+        if (prompter_->chooseTable(QStringLiteral("Tabella FDB Origine"), LeggiTabelleUtente(sessione_->IBDatabase1()),
                                    scelta))
             EditTabellaOrigine->setText(scelta);
     } catch (const fb::Error& e) {
@@ -486,7 +476,7 @@ void TAggFDBFDBForm::TabellaDestinazioneClick() {
     if (!connettiDestinazione()) return;
     QString scelta;
     try {
-        if (prompter_->chooseTable(QStringLiteral("Tabella FDB Destinazione"), tabelleUtente(*destinazione_), scelta))
+        if (prompter_->chooseTable(QStringLiteral("Tabella FDB Destinazione"), LeggiTabelleUtente(*destinazione_), scelta))
             EditTabellaDestinazione->setText(scelta);
     } catch (const fb::Error& e) {
         prompter_->error(testo(e));

@@ -21,6 +21,7 @@
 #include "core/session/AttivaDatabase.h"
 #include "core/session/DatabaseEsterno.h"
 #include "core/session/TTabForm.h"
+#include "core/session/TableList.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
@@ -38,17 +39,6 @@ const QStringList kColonne = {"CODICE",         "TITOLO",         "DBORIGINE",
 const QString kFiltroArchivi = QStringLiteral("Archivi Interbase (*.gdb;*.fdb)|*.gdb;*.fdb");
 std::string sql(const QString& s) { return s.toUtf8().toStdString(); }
 QString testo(const fb::Error& e) { return QString::fromStdString(e.text()); }
-
-QStringList tabelleUtente(fb::Database& db) {
-    fb::Transaction tr(db, fb::TransactionOptions::reading());
-    tr.start();
-    fb::Statement st(db, tr);
-    st.setSql("SELECT TRIM(RDB$RELATION_NAME) FROM RDB$RELATIONS WHERE COALESCE(RDB$SYSTEM_FLAG, 0) = 0 "
-              "AND RDB$VIEW_BLR IS NULL ORDER BY 1");
-    QStringList t;
-    for (st.execute(); !st.eof(); st.next()) t << QString::fromStdString(st.field(0).asString());
-    return t;
-}
 
 }  // namespace
 
@@ -372,7 +362,7 @@ void TAggSincroDBFastForm::DatabaseDestinazioneClick() {
 void TAggSincroDBFastForm::TabellaOrigineClick() {
     QString scelta;
     try {
-        if (prompter_->chooseTable(QStringLiteral("Tabella origine"), tabelleUtente(sessione_->IBDatabase1()),
+        if (prompter_->chooseTable(QStringLiteral("Tabella origine"), LeggiTabelleUtente(sessione_->IBDatabase1()),
                                    scelta))
             EditTabellaOrigine->setText(scelta);
     } catch (const fb::Error& e) {
@@ -398,7 +388,7 @@ void TAggSincroDBFastForm::TabellaDestinazioneClick() {
     }
     QString scelta;
     try {
-        if (prompter_->chooseTable(QStringLiteral("Tabella destinazione"), tabelleUtente(db), scelta))
+        if (prompter_->chooseTable(QStringLiteral("Tabella destinazione"), LeggiTabelleUtente(db), scelta))
             EditTabellaDestinazione->setText(scelta);
     } catch (const fb::Error& e) {
         prompter_->error(testo(e));
