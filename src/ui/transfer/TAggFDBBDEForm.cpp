@@ -21,6 +21,7 @@
 #include "core/common/IniFile.h"
 #include "core/session/TTabForm.h"
 #include "core/session/TableList.h"
+#include "core/transfer/RigheLavori.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
@@ -34,7 +35,6 @@ namespace {
 
 const QStringList kColonne = {"CODICE", "TITOLO", "NOMETABELLAFDB", "NOMETABELLAPX",
                               "PERCORSOTABELLAPX", "NOTE", "SCRIPT"};
-std::string sql(const QString& s) { return s.toUtf8().toStdString(); }
 QString testo(const fb::Error& e) { return QString::fromStdString(e.text()); }
 
 }  // namespace
@@ -321,18 +321,15 @@ void TAggFDBBDEForm::ControlloClick() {
 }
 
 void TAggFDBBDEForm::NuovoClick() {
-    int massimo = 0;
+    int codice = 0;
     try {
-        fb::Statement st(sessione_->IBDatabase1(), sessione_->IBTransaction1());
-        st.setSql("SELECT MAX(CODICE) FROM STOAGGFDBBDE");
-        st.execute();
-        if (!st.field(0).isNull()) massimo = int(st.field(0).asInt64());
+        codice = ProssimoCodiceLavoro(sessione_->IBDatabase1(), sessione_->IBTransaction1(), kTabellaAggFdbBde);
     } catch (const fb::Error& e) {
         prompter_->error(testo(e));
         return;
     }
     mostra(-1);
-    EditCodice->setText(QString::number(massimo + 1));
+    EditCodice->setText(QString::number(codice));
     nuovo_ = true;
     impostaModo(true);
     EditTitolo->setFocus();
@@ -349,36 +346,18 @@ void TAggFDBBDEForm::salva(bool elimina) {
     fb::Database& db = sessione_->IBDatabase1();
     fb::Transaction& tr = sessione_->IBTransaction1();
     try {
-        fb::Statement st(db, tr);
-        if (elimina) {
-            st.addLine("DELETE FROM \"STOAGGFDBBDE\"");
-            st.addLine("WHERE (CODICE=:CODICE)");
-            st.prepare();
-            st.param("CODICE").setInt64(l.codice);
-        } else {
-            QStringList righe = CreaUpdateSQL(kColonne, kTabellaAggFdbBde, nuovo_ ? "INSERT" : "UPDATE");
-            if (!nuovo_) righe << QStringLiteral("WHERE (CODICE=:OLD_CODICE)");
-            for (const QString& r : righe) st.addLine(sql(r));
-            st.prepare();
-            st.param("CODICE").setInt64(l.codice);
-            auto valore = [&st](const char* nome, const QString& v, bool blob) {
-                if (v.isEmpty())
-                    st.param(nome).setNull();
-                else if (blob)
-                    st.param(nome).setBlob(sql(v));
-                else
-                    st.param(nome).setString(sql(v));
-            };
-            valore("TITOLO", l.titolo, false);
-            valore("NOMETABELLAFDB", l.tabellaFdb, false);
-            valore("NOMETABELLAPX", l.tabellaPx, false);
-            valore("PERCORSOTABELLAPX", l.percorsoPx, false);
-            valore("NOTE", l.note, true);
-            valore("SCRIPT", l.script, true);
-            if (!nuovo_) st.param("OLD_CODICE").setInt64(codiceVecchio_);
-        }
-        st.execute();
-        tr.commitRetaining();
+        if (elimina)
+            EliminaLavoro(db, tr, kTabellaAggFdbBde, l.codice);
+        else
+            SalvaLavoro(db, tr, kTabellaAggFdbBde, kColonne, l.codice,
+                        {
+                             {"TITOLO", l.titolo},
+                             {"NOMETABELLAFDB", l.tabellaFdb},
+                             {"NOMETABELLAPX", l.tabellaPx},
+                             {"PERCORSOTABELLAPX", l.percorsoPx},
+                             {"NOTE", l.note, true},
+                             {"SCRIPT", l.script, true}},
+                        nuovo_ ? std::nullopt : std::optional<int>(codiceVecchio_));
     } catch (const fb::Error& e) {
         prompter_->error(testo(e));
         return;

@@ -22,6 +22,7 @@
 #include "core/session/DatabaseEsterno.h"
 #include "core/session/TTabForm.h"
 #include "core/session/TableList.h"
+#include "core/transfer/RigheLavori.h"
 #include "fb/Database.h"
 #include "fb/Error.h"
 #include "fb/Statement.h"
@@ -37,7 +38,6 @@ const QStringList kColonne = {"CODICE",         "TITOLO",         "DBORIGINE",
                               "TABELLAORIGINE", "DBDESTINAZIONE", "TABELLADESTINAZIONE",
                               "NOTE",           "TIPOELABORAZIONE", "ELABORAZIONEABILITATA"};
 const QString kFiltroArchivi = QStringLiteral("Archivi Interbase (*.gdb;*.fdb)|*.gdb;*.fdb");
-std::string sql(const QString& s) { return s.toUtf8().toStdString(); }
 QString testo(const fb::Error& e) { return QString::fromStdString(e.text()); }
 
 }  // namespace
@@ -230,18 +230,15 @@ LavoroSincro TAggSincroDBFastForm::dalCampi() const {
 }
 
 void TAggSincroDBFastForm::NuovoClick() {
-    int massimo = 0;
+    int codice = 0;
     try {
-        fb::Statement st(sessione_->IBDatabase1(), sessione_->IBTransaction1());
-        st.setSql("SELECT MAX(CODICE) AS VALORE FROM STOAGGSINCRODBFAST");
-        st.execute();
-        if (!st.field(0).isNull()) massimo = int(st.field(0).asInt64());
+        codice = ProssimoCodiceLavoro(sessione_->IBDatabase1(), sessione_->IBTransaction1(), kTabellaSincro);
     } catch (const fb::Error& e) {
         prompter_->error(testo(e));
         return;
     }
     mostra(-1);
-    EditCodice->setText(QString::number(massimo + 1));
+    EditCodice->setText(QString::number(codice));
     ComboTipo->setCurrentIndex(0);
     CheckAbilitata->setChecked(true);
     nuovo_ = true;
@@ -260,32 +257,16 @@ bool TAggSincroDBFastForm::salva() {
     fb::Database& db = sessione_->IBDatabase1();
     fb::Transaction& tr = sessione_->IBTransaction1();
     try {
-        QStringList righe = CreaUpdateSQL(kColonne, kTabellaSincro, nuovo_ ? "INSERT" : "UPDATE");
-        if (!nuovo_) righe << QStringLiteral("WHERE (CODICE=:OLD_CODICE)");
-        fb::Statement st(db, tr);
-        for (const QString& r : righe) st.addLine(sql(r));
-        st.prepare();
-        st.param("CODICE").setInt64(l.codice);
-        auto testoONull = [&st](const char* nome, const QString& v) {
-            if (v.isEmpty())
-                st.param(nome).setNull();
-            else
-                st.param(nome).setString(sql(v));
-        };
-        testoONull("TITOLO", l.titolo);
-        testoONull("DBORIGINE", l.dbOrigine);
-        testoONull("TABELLAORIGINE", l.tabellaOrigine);
-        testoONull("DBDESTINAZIONE", l.dbDestinazione);
-        testoONull("TABELLADESTINAZIONE", l.tabellaDestinazione);
-        if (l.note.isEmpty())
-            st.param("NOTE").setNull();
-        else
-            st.param("NOTE").setBlob(sql(l.note));
-        testoONull("TIPOELABORAZIONE", l.tipoElaborazione);
-        st.param("ELABORAZIONEABILITATA").setInt64(l.abilitata ? 1 : 0);
-        if (!nuovo_) st.param("OLD_CODICE").setInt64(codiceVecchio_);
-        st.execute();
-        tr.commitRetaining();
+        SalvaLavoro(db, tr, kTabellaSincro, kColonne, l.codice,
+                    {{"TITOLO", l.titolo},
+                     {"DBORIGINE", l.dbOrigine},
+                     {"TABELLAORIGINE", l.tabellaOrigine},
+                     {"DBDESTINAZIONE", l.dbDestinazione},
+                     {"TABELLADESTINAZIONE", l.tabellaDestinazione},
+                     {"NOTE", l.note, true},
+                     {"TIPOELABORAZIONE", l.tipoElaborazione},
+                     {"ELABORAZIONEABILITATA", int64_t(l.abilitata ? 1 : 0)}},
+                    nuovo_ ? std::nullopt : std::optional<int>(codiceVecchio_));
     } catch (const fb::Error& e) {
         prompter_->error(testo(e));
         return false;
@@ -334,13 +315,8 @@ void TAggSincroDBFastForm::EliminaClick() {
                             Prompter::Buttons::YesNo) != Prompter::Answer::Yes)
         return;
     try {
-        fb::Statement st(sessione_->IBDatabase1(), sessione_->IBTransaction1());
-        st.addLine(sql(QStringLiteral("DELETE FROM \"") + kTabellaSincro + u'"'));
-        st.addLine("WHERE (CODICE=:CODICE)");
-        st.prepare();
-        st.param("CODICE").setInt64(EditCodice->text().toInt());
-        st.execute();
-        sessione_->IBTransaction1().commitRetaining();
+        EliminaLavoro(sessione_->IBDatabase1(), sessione_->IBTransaction1(), kTabellaSincro,
+                      EditCodice->text().toInt());
     } catch (const fb::Error& e) {
         prompter_->error(testo(e));
     }
